@@ -1,0 +1,117 @@
+#include "ButtonPictures.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace skimora {
+
+namespace {
+
+constexpr int kSize = 64;  // drawn large, scaled down by the button
+
+void drawPicture(QPainter& p, ButtonPicture which, bool enabled) {
+    const QColor ink = enabled ? QColor(0, 0, 128) : QColor(150, 150, 150);
+    const QColor accent = enabled ? QColor(200, 0, 0) : QColor(170, 170, 170);
+    const QColor go = enabled ? QColor(0, 140, 0) : QColor(165, 165, 165);
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (which) {
+        case ButtonPicture::Search: {  // a magnifying glass
+            p.setPen(QPen(ink, 7));
+            p.setBrush(enabled ? QColor(200, 230, 255) : QColor(230, 230, 230));
+            p.drawEllipse(QRectF(8, 6, 32, 32));
+            p.setPen(QPen(ink, 10, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(37, 35), QPointF(56, 54));
+            break;
+        }
+        case ButtonPicture::Research: {  // a circular arrow
+            p.setPen(QPen(go, 8, Qt::SolidLine, Qt::RoundCap));
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(QRectF(12, 12, 40, 40), 60 * 16, 270 * 16);
+            QPainterPath head;
+            head.moveTo(44, 4);
+            head.lineTo(58, 20);
+            head.lineTo(38, 24);
+            head.closeSubpath();
+            p.setPen(Qt::NoPen);
+            p.setBrush(go);
+            p.drawPath(head);
+            break;
+        }
+        case ButtonPicture::Stop: {  // an octagon
+            p.setPen(Qt::NoPen);
+            p.setBrush(accent);
+            QPolygonF oct;
+            for (const auto& pt : {QPointF(22, 6), QPointF(42, 6), QPointF(58, 22), QPointF(58, 42),
+                                   QPointF(42, 58), QPointF(22, 58), QPointF(6, 42),
+                                   QPointF(6, 22)}) {
+                oct << pt;
+            }
+            p.drawPolygon(oct);
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(16, 28, 32, 8));
+            break;
+        }
+        case ButtonPicture::Skip: {  // two forward triangles
+            p.setPen(Qt::NoPen);
+            p.setBrush(ink);
+            p.drawPolygon(QPolygonF({QPointF(6, 10), QPointF(32, 32), QPointF(6, 54)}));
+            p.drawPolygon(QPolygonF({QPointF(32, 10), QPointF(58, 32), QPointF(32, 54)}));
+            break;
+        }
+        case ButtonPicture::Exit: {  // a door with an arrow
+            p.setPen(QPen(ink, 5));
+            p.setBrush(enabled ? QColor(240, 220, 170) : QColor(225, 225, 225));
+            p.drawRect(QRectF(8, 6, 28, 52));
+            p.setPen(QPen(accent, 7, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(28, 32), QPointF(56, 32));
+            p.drawLine(QPointF(46, 22), QPointF(56, 32));
+            p.drawLine(QPointF(46, 42), QPointF(56, 32));
+            break;
+        }
+    }
+}
+
+QPixmap picture(ButtonPicture which, bool enabled) {
+    QPixmap pm(kSize, kSize);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    drawPicture(p, which, enabled);
+    return pm;
+}
+
+}  // namespace
+
+QIcon buttonIcon(ButtonPicture which) {
+    QIcon icon;
+    icon.addPixmap(picture(which, true), QIcon::Normal);
+    icon.addPixmap(picture(which, false), QIcon::Disabled);
+    return icon;
+}
+
+QPixmap rosePicture(int width, int height) {
+    QPixmap pm(width, height);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal cx = width / 2.0;
+    p.setPen(QPen(QColor(0, 120, 0), 4));
+    p.drawLine(QPointF(cx, height * 0.42), QPointF(cx, height - 2));
+    p.setBrush(QColor(0, 150, 0));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(cx, height * 0.6, width * 0.22, height * 0.12));
+    p.setBrush(QColor(210, 0, 40));
+    for (int i = 0; i < 5; ++i) {
+        p.save();
+        p.translate(cx, height * 0.28);
+        p.rotate(i * 72.0);
+        p.drawEllipse(QRectF(-width * 0.12, -height * 0.22, width * 0.24, height * 0.22));
+        p.restore();
+    }
+    p.setBrush(QColor(150, 0, 30));
+    p.drawEllipse(QPointF(cx, height * 0.28), width * 0.09, height * 0.08);
+    return pm;
+}
+
+QIcon windowIcon() { return QIcon(picture(ButtonPicture::Search, true)); }
+
+}  // namespace skimora

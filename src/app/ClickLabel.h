@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QLabel>
+
+namespace skimora {
+
+// A label that acts as a link: it reports clicks and double-clicks, shows the pointing hand,
+// and can be reached with the keyboard and followed with Enter or Space.
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ClickLabel(const QString& text = QString(), QWidget* parent = nullptr);
+
+signals:
+    void clicked();
+    void doubleClicked();
+    void mouseMoved();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A panel that reports clicks on itself (not on its children).
+class ClickPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit ClickPanel(QWidget* parent = nullptr) : QFrame(parent) {}
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+}  // namespace skimora

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace skimora {
+
+// The settings file's name: the executable's file name, lower-cased, its last three
+// characters replaced by "ini" (skimora gives skimini, WEB.EXE gives web.ini).
+QString makeIniName(const QString& executablePath);
+
+// Where the settings file lives: the user's configuration folder.
+QString defaultSettingsPath(const QString& iniName);
+
+struct ProxySettings {
+    QString host;
+    QString port;
+};
+
+// A missing file, section or key reads as empty.
+ProxySettings readProxySettings(const QString& path);
+
+// Writes section "Data", keys "KeyProxyHost" and "KeyProxyPort", empty values included.
+// Throws std::runtime_error "Unable to write to <file>" when the file cannot be written.
+void writeProxySettings(const QString& path, const ProxySettings& settings);
+
+}  // namespace skimora

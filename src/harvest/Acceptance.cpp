@@ -1,0 +1,103 @@
+#include "Acceptance.h"
+
+#include <algorithm>
+#include <array>
+
+#include "TextCuts.h"
+
+namespace skimora {
+
+namespace {
+
+constexpr unsigned char upper(unsigned char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+}
+
+// Removes every occurrence of the upper-case tag in any letter case, also those that a removal
+// joins together, exactly as deleting the first occurrence again and again would. One pass:
+// the kept text never holds the tag, so an occurrence completed by the next character is
+// always the first one of the whole text.
+void removeEvery(std::string& text, std::string_view tag) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        text[kept++] = text[i];
+        if (kept < tag.size()) {
+            continue;
+        }
+        std::size_t k = 0;
+        const std::size_t from = kept - tag.size();
+        while (k < tag.size() &&
+               upper(static_cast<unsigned char>(text[from + k])) ==
+                   static_cast<unsigned char>(tag[k])) {
+            ++k;
+        }
+        if (k == tag.size()) {
+            kept = from;
+        }
+    }
+    text.resize(kept);
+}
+
+}  // namespace
+
+bool AddUrl(const HarvestState& state, std::string_view address) {
+    // The tests are independent of one another; the cheap ones go first so that the
+    // duplicate scan runs only for an address that could be admitted.
+    if (state.UrlCount >= state.MaxUrls) {
+        return false;
+    }
+    if (address.size() < 8) {
+        return false;
+    }
+    if (posOfAny("HTTP", address) == 0) {
+        return false;
+    }
+    const std::int32_t count =
+        std::clamp<std::int32_t>(state.UrlCount, 0, static_cast<std::int32_t>(state.UrlList.size()));
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (state.UrlList[static_cast<std::size_t>(i)] == address) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string FilterTitle(std::string_view title) {
+    static constexpr std::array<std::string_view, 6> kTags = {"<B>",  "</B>", "<P>",
+                                                              "<LI>", "<UL>", "</UL>"};
+    std::string text(title);
+    for (std::string_view tag : kTags) {
+        removeEvery(text, tag);
+    }
+    return text;
+}
+
+void AcceptHit(Harvest& h, EngineId engine, std::string_view title, std::string_view address) {
+    HarvestState& s = h.state;
+    if (!AddUrl(s, address)) {
+        return;
+    }
+    // AddUrl admits only while UrlCount < MaxUrls; the slot check keeps a MaxUrls larger than
+    // the list from ever writing past it.
+    if (s.UrlCount < 0 || s.UrlCount >= static_cast<std::int32_t>(s.UrlList.size())) {
+        return;
+    }
+    s.EngineHits[engine] += 1;
+    const int r = std::max(h.grid.rowCount() - 1, 0);
+    if (h.grid.rowCount() == 0) {
+        h.grid.appendRow();
+    }
+    h.grid.setCell(0, r, std::string(title));
+    h.grid.setCell(1, r, std::string(address));
+    h.grid.setCell(2, r, std::string(gridName(engine)));
+    h.grid.appendRow();
+    s.EngineRunHits[engine] += 1;
+    s.UrlList[static_cast<std::size_t>(s.UrlCount)] = std::string(address);
+    s.UrlCount += 1;
+}
+
+void RefreshCount(Harvest& h) {
+    h.view.showCount(std::to_string(std::max(h.grid.rowCount() - 2, 0)));
+}
+
+}  // namespace skimora

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "EngineId.h"
+#include "Harvest.h"
+
+namespace skimora {
+
+// True when the address may join the result list now: not yet accepted in this run, room
+// left, at least 8 characters, and "HTTP" somewhere in it in any letter case.
+bool AddUrl(const HarvestState& state, std::string_view address);
+
+// The title without the tags <B>, </B>, <P>, <LI>, <UL> and </UL>, in any letter case.
+std::string FilterTitle(std::string_view title);
+
+// The one way a row enters the grid: admitted by AddUrl, written into the empty last row,
+// counted for the engine and remembered for the duplicate test.
+void AcceptHit(Harvest& h, EngineId engine, std::string_view title, std::string_view address);
+
+// Sets the count label to the number of data rows.
+void RefreshCount(Harvest& h);
+
+}  // namespace skimora

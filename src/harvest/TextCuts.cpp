@@ -1,0 +1,160 @@
+#include "TextCuts.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace skimora {
+
+namespace {
+
+constexpr unsigned char upper(unsigned char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+}
+
+}  // namespace
+
+ConversionError::ConversionError(std::string_view text)
+    : std::runtime_error("'" + std::string(text) + "' is not a valid integer value") {}
+
+Pos posOf(std::string_view x, std::string_view t) {
+    const auto at = t.find(x);
+    return at == std::string_view::npos ? 0 : static_cast<Pos>(at) + 1;
+}
+
+std::string upperAscii(std::string_view t) {
+    std::string out(t);
+    for (char& c : out) {
+        c = static_cast<char>(upper(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+Pos posOfAny(std::string_view x, std::string_view t) {
+    if (x.empty()) {
+        return t.empty() ? 0 : 1;  // as find() would on the upper-cased copy
+    }
+    if (x.size() > t.size()) {
+        return 0;
+    }
+    const char* const base = t.data();
+    const std::size_t last = t.size() - x.size();  // last start that still fits
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    // The next start of each letter case of x's first character, searched only when passed:
+    // each memchr moves forward, so a long text with only one of the two cases stays linear.
+    const auto next = [&](unsigned char c, std::size_t from) {
+        if (from > last) {
+            return kNone;
+        }
+        const void* q = std::memchr(base + from, c, last - from + 1);
+        return q ? static_cast<std::size_t>(static_cast<const char*>(q) - base) : kNone;
+    };
+    const auto first = static_cast<unsigned char>(x[0]);
+    const unsigned char firstLower =
+        (first >= 'A' && first <= 'Z') ? static_cast<unsigned char>(first + ('a' - 'A')) : first;
+    std::size_t nextUpper = next(first, 0);
+    std::size_t nextLower = firstLower != first ? next(firstLower, 0) : kNone;
+    for (;;) {
+        const std::size_t i = std::min(nextUpper, nextLower);
+        if (i == kNone) {
+            return 0;
+        }
+        std::size_t k = 1;
+        while (k < x.size() && upper(static_cast<unsigned char>(base[i + k])) ==
+                                   static_cast<unsigned char>(x[k])) {
+            ++k;
+        }
+        if (k == x.size()) {
+            return static_cast<Pos>(i) + 1;
+        }
+        if (i == nextUpper) {
+            nextUpper = next(first, i + 1);
+        } else {
+            nextLower = next(firstLower, i + 1);
+        }
+    }
+}
+
+std::string_view textFrom(std::string_view t, Pos k) {
+    if (k < 1) {
+        k = 1;
+    }
+    if (static_cast<std::size_t>(k) > t.size()) {
+        return {};
+    }
+    return t.substr(static_cast<std::size_t>(k - 1));
+}
+
+std::string_view textFrom(std::string_view t, Pos k, Pos n) {
+    if (n <= 0) {
+        return {};
+    }
+    const std::string_view rest = textFrom(t, k);
+    return rest.substr(0, std::min(rest.size(), static_cast<std::size_t>(n)));
+}
+
+std::string_view textBefore(std::string_view t, std::string_view x) {
+    return textFrom(t, 1, posOf(x, t) - 1);
+}
+
+std::string_view textBeforeAny(std::string_view t, std::string_view x) {
+    return textFrom(t, 1, posOfAny(x, t) - 1);
+}
+
+std::string noCommas(std::string_view t) {
+    std::string out;
+    out.reserve(t.size());
+    for (char c : t) {
+        if (c != ',') {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string_view trimmed(std::string_view t) {
+    std::size_t b = 0;
+    std::size_t e = t.size();
+    while (b < e && static_cast<unsigned char>(t[b]) <= 32) {
+        ++b;
+    }
+    while (e > b && static_cast<unsigned char>(t[e - 1]) <= 32) {
+        --e;
+    }
+    return t.substr(b, e - b);
+}
+
+std::int32_t toNumber(std::string_view t) {
+    std::size_t i = 0;
+    while (i < t.size() && t[i] == ' ') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+        negative = t[i] == '-';
+        ++i;
+    }
+    if (i == t.size()) {
+        throw ConversionError(t);
+    }
+    // Accumulate as a negative number so that the lowest 32-bit value fits too.
+    std::int64_t value = 0;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c < '0' || c > '9') {
+            throw ConversionError(t);
+        }
+        value = value * 10 - (c - '0');
+        if (value < -2147483648LL) {
+            throw ConversionError(t);
+        }
+    }
+    if (!negative) {
+        value = -value;
+        if (value > 2147483647LL) {
+            throw ConversionError(t);
+        }
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+}  // namespace skimora

@@ -1,0 +1,152 @@
+#include "RunDriver.h"
+
+#include <limits>
+#include <utility>
+
+#include "EncodeUrl.h"
+#include "EngineTable.h"
+#include "Keywords.h"
+#include "PageFetch.h"
+#include "PageLines.h"
+
+namespace skimora {
+
+namespace {
+
+class RunningScope {
+public:
+    explicit RunningScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~RunningScope() { flag_ = false; }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
+std::int32_t raised(std::int32_t offset, std::int32_t step) {
+    // An engine that is ticked again and again during a run keeps paging; never overflow.
+    if (offset > std::numeric_limits<std::int32_t>::max() - step) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    return offset + step;
+}
+
+}  // namespace
+
+RunDriver::RunDriver(RunState& state, ResultGrid& grid, RunHost& host, HttpTransport& http,
+                     std::string scratchPath)
+    : state_(state), grid_(grid), host_(host), http_(http), scratchPath_(std::move(scratchPath)) {}
+
+void RunDriver::StartBClick() {
+    if (running_) {
+        return;
+    }
+    RunningScope scope(running_);
+
+    http_.setProxy(host_.proxyHost());
+    http_.setProxyPort(host_.proxyPort());
+    host_.showSearchTab();
+    state_.StopMark.clear();
+    host_.setSearchEnabled(false);
+    host_.setStopEnabled(true);
+    state_.RequestUrl = host_.searchText();
+    const std::vector<std::string> keywords = splitKeywords(state_.RequestUrl);
+
+    HarvestState& h = state_.harvest;
+    h.UrlCount = 0;
+    for (EngineId e : kAllEngines) {
+        h.EngineRunHits[e] = 0;
+        h.EngineTotal[e] = 0;
+        state_.EngineDone[e] = false;
+    }
+    runPasses(keywords);
+    host_.showStatus("[FINISHED]");
+}
+
+void RunDriver::runPasses(const std::vector<std::string>& keywords) {
+    PerEngine<std::int32_t> pageOffset;
+    for (;;) {
+        host_.markAskedEngine(EngineId::Infoseek);
+        state_.EngineName = std::string(engineInfo(EngineId::Infoseek).statusName);
+        for (EngineId e : kAllEngines) {
+            const bool selected = host_.engineTicked(e) || host_.allEnginesTicked();
+            if (!selected) {
+                state_.EngineDone[e] = true;
+                continue;
+            }
+            if (state_.EngineDone[e]) {
+                continue;
+            }
+            askEngine(e, keywords, pageOffset);
+        }
+        bool allDone = true;
+        for (EngineId e : kAllEngines) {
+            allDone = allDone && state_.EngineDone[e];
+        }
+        if (allDone) {
+            return;
+        }
+    }
+}
+
+void RunDriver::askEngine(EngineId e, const std::vector<std::string>& keywords,
+                          PerEngine<std::int32_t>& pageOffset) {
+    const EngineInfo& info = engineInfo(e);
+    if (e != EngineId::Infoseek) {
+        host_.markAskedEngine(e);
+        state_.EngineName = std::string(info.statusName);
+    }
+    const SearchMode mode = host_.searchMode();
+    const std::string advanced = mode == SearchMode::smAdvanced ? host_.advancedQuery(e) : "";
+    const EngineQuery q = composeQuery(e, mode, keywords, advanced);
+    HarvestState& h = state_.harvest;
+    state_.RequestUrl = EncodeURL(q.query, info.key, q.mode, pageOffset[e], h.YahooCategoryCount,
+                                  h.YahooSiteCount);
+    if (e == EngineId::Yahoo) {
+        host_.addSearchHistory(state_.RequestUrl);
+    }
+    StartEngines(state_, host_, http_, scratchPath_);
+    {
+        const PageText page = loadPageLines(scratchPath_);
+        Harvest harvest{h, grid_, host_};
+        info.reader(harvest, page.lines);
+    }
+    pageOffset[e] = raised(pageOffset[e], info.pageStep);
+    if (stopTestHolds(e, pageOffset[e])) {
+        state_.EngineDone[e] = true;
+    }
+}
+
+bool RunDriver::stopTestHolds(EngineId e, std::int32_t o) const {
+    const HarvestState& h = state_.harvest;
+    const std::int32_t limit = state_.EngineLimit[e];
+    const bool bounds = o > limit || h.EngineHits[e] > limit;
+    switch (e) {
+        case EngineId::Lycos:
+            return bounds;
+        case EngineId::Yahoo:
+            return bounds || h.EngineRunHits[e] > h.YahooSiteCount;
+        default:
+            return bounds || o > h.EngineTotal[e];
+    }
+}
+
+void RunDriver::ResearchClick() {
+    if (!host_.searchEnabled() || running_) {
+        return;
+    }
+    grid_.clear();
+    host_.showCount("[0]");
+    state_.harvest.EngineHits.fill(0);
+    StartBClick();
+}
+
+void RunDriver::StopBClick() {
+    state_.StopMark = "STOP";
+    host_.setSearchEnabled(true);
+}
+
+void RunDriver::SkipBClick() { http_.abort(); }
+
+}  // namespace skimora

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include "HttpClient.h"
+#include "ResultGrid.h"
+#include "RunHost.h"
+#include "RunState.h"
+
+namespace skimora {
+
+// The search run: asks the selected engines in turn, one page each per pass, until every
+// engine is done. It runs on the window's thread; the window handles input only while a page
+// is fetched, so Stop, Skip and the options act on the run at its next turn.
+class RunDriver {
+public:
+    RunDriver(RunState& state, ResultGrid& grid, RunHost& host, HttpTransport& http,
+              std::string scratchPath);
+
+    // One whole run; returns when it has ended. A press while a run is going is ignored: the
+    // run shares the client, the scratch file and the state, so two must never interleave.
+    // A failure other than a request failure ends the run and is thrown to the caller.
+    void StartBClick();
+    // Clears the grid and the per-engine hits, then runs; does nothing while Search is disabled.
+    void ResearchClick();
+    void StopBClick();
+    void SkipBClick();
+
+    bool running() const { return running_; }
+    const std::string& scratchPath() const { return scratchPath_; }
+
+private:
+    void runPasses(const std::vector<std::string>& keywords);
+    void askEngine(EngineId e, const std::vector<std::string>& keywords,
+                   PerEngine<std::int32_t>& pageOffset);
+    bool stopTestHolds(EngineId e, std::int32_t offset) const;
+
+    RunState& state_;
+    ResultGrid& grid_;
+    RunHost& host_;
+    HttpTransport& http_;
+    std::string scratchPath_;
+    bool running_ = false;
+};
+
+}  // namespace skimora

@@ -1,0 +1,176 @@
+// File > Open and File > Save As through the real dialogs.
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include "support/WindowFixture.h"
+
+using namespace skimora;
+using namespace skimora::test;
+
+namespace {
+
+// Answers the next modal file dialog: types the name and accepts, or cancels.
+void answerDialog(const QString& name, bool accept = true) {
+    QTimer::singleShot(0, [name, accept] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        if (!accept) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(name);
+        dialog->accept();
+    });
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void fillTwoRows(ResultGrid& g) {
+    g.setCell(0, 1, "Fish & Chips");
+    g.setCell(1, 1, "http://fish.example/");
+    g.setCell(2, 1, "Lycos");
+    g.appendRow();
+    g.setCell(0, 2, "  spaced  ");
+    g.setCell(1, 2, "http://chips.example/");
+    g.setCell(2, 2, "HotBot");
+    g.appendRow();
+}
+
+}  // namespace
+
+class TestWindowFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void dialogsAreSetUp();
+    void saveAppendsSkz_data();
+    void saveAppendsSkz();
+    void saveThenOpenGivesEverythingBack();
+    void cancelledDialogsChangeNothing();
+    void missingFileReachesErrorBox();
+    void badCountReachesErrorBoxAndKeepsGrid();
+};
+
+void TestWindowFiles::dialogsAreSetUp() {
+    WindowFixture f;
+    QFileDialog* open = f.form->openDialog();
+    QFileDialog* save = f.form->saveDialog();
+    QCOMPARE(open->nameFilters(), QStringList{"Skimora (*.skz)"});
+    QCOMPARE(save->nameFilters(), QStringList{"Skimora (*.skw)"});
+    QVERIFY(open->testOption(QFileDialog::HideNameFilterDetails));
+    QVERIFY(save->testOption(QFileDialog::HideNameFilterDetails));
+    QCOMPARE(open->defaultSuffix(), QStringLiteral("skw"));
+    QCOMPARE(save->defaultSuffix(), QString());
+    QCOMPARE(open->acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(save->acceptMode(), QFileDialog::AcceptSave);
+}
+
+void TestWindowFiles::saveAppendsSkz_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("plain") << "results" << "results.skz";
+    QTest::newRow("skw") << "results.skw" << "results.skw.skz";
+    QTest::newRow("skz") << "list.skz" << "list.skz.skz";
+}
+
+void TestWindowFiles::saveAppendsSkz() {
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    WindowFixture f;
+    answerDialog(f.dir.filePath(typed));
+    f.find<QAction>("SaveAs1")->trigger();
+    QVERIFY(f.errors.isEmpty());
+    QCOMPARE(readFile(f.dir.filePath(written)),
+             QByteArray("3\r\n2\r\nPage Title\r\n\r\nAddress\r\n\r\nEngine\r\n\r\n"));
+    QVERIFY(!QFile::exists(f.dir.filePath(typed)));
+}
+
+void TestWindowFiles::saveThenOpenGivesEverythingBack() {
+    QTemporaryDir files;
+    const QString name = files.filePath("two");
+    {
+        WindowFixture f;
+        fillTwoRows(f.form->grid());
+        answerDialog(name);
+        f.form->SaveAs1Click();
+        // Saving again under the same name replaces the file.
+        f.form->grid().setCell(0, 1, "Changed");
+        answerDialog(name);
+        f.form->SaveAs1Click();
+        QVERIFY(f.errors.isEmpty());
+    }
+    WindowFixture f;
+    answerDialog(name + ".skz");
+    f.find<QAction>("Open1")->trigger();
+    QVERIFY(f.errors.isEmpty());
+    const ResultGrid& g = f.form->grid();
+    QCOMPARE(g.rowCount(), 4);
+    QCOMPARE(g.cell(0, 1), std::string("Changed"));
+    QCOMPARE(g.cell(0, 2), std::string("  spaced  "));
+    QCOMPARE(g.cell(1, 2), std::string("http://chips.example/"));
+    QCOMPARE(f.label("ECount")->text(), QStringLiteral("2"));
+    const HarvestState& s = f.form->runState().harvest;
+    QCOMPARE(s.EngineHits[EngineId::Lycos], 1);
+    QCOMPARE(s.EngineHits[EngineId::HotBot], 1);
+    QCOMPARE(s.EngineHits[EngineId::Yahoo], 0);
+    QCOMPARE(s.UrlCount, 3);
+    QCOMPARE(s.UrlList[1], std::string("http://fish.example/"));
+    auto* view = f.find<QTableView>("StringGrid1");
+    QCOMPARE(view->model()->rowCount(), 3);
+    QCOMPARE(view->model()->index(0, 0).data().toString(), QStringLiteral("Changed"));
+}
+
+void TestWindowFiles::cancelledDialogsChangeNothing() {
+    WindowFixture f;
+    fillTwoRows(f.form->grid());
+    const QString name = f.dir.filePath("kept");
+    answerDialog(name);
+    f.form->SaveAs1Click();
+    const QByteArray before = readFile(name + ".skz");
+    f.form->grid().setCell(0, 1, "Changed");
+    answerDialog(QString(), false);
+    f.form->SaveAs1Click();
+    QCOMPARE(readFile(name + ".skz"), before);
+
+    answerDialog(name + ".skz");
+    f.form->Open1Click();
+    f.form->grid().setCell(0, 1, "Edited after load");
+    answerDialog(QString(), false);
+    f.form->Open1Click();
+    QCOMPARE(f.form->grid().cell(0, 1), std::string("Edited after load"));
+    QVERIFY(f.errors.isEmpty());
+}
+
+void TestWindowFiles::missingFileReachesErrorBox() {
+    WindowFixture f;
+    fillTwoRows(f.form->grid());
+    answerDialog(f.dir.filePath("nothing-here.skz"));
+    f.form->Open1Click();
+    QCOMPARE(f.errors, QStringList{"File not found"});
+    QCOMPARE(f.form->grid().rowCount(), 4);
+    QCOMPARE(f.label("ECount")->text(), QStringLiteral("[0]"));
+}
+
+void TestWindowFiles::badCountReachesErrorBoxAndKeepsGrid() {
+    WindowFixture f;
+    fillTwoRows(f.form->grid());
+    const QString name = f.dir.filePath("bad.skz");
+    QFile bad(name);
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("abc\r\n4\r\n");
+    bad.close();
+    answerDialog(name);
+    f.form->Open1Click();
+    QCOMPARE(f.errors, QStringList{"Invalid numeric input"});
+    QCOMPARE(f.form->grid().rowCount(), 4);
+    QCOMPARE(f.form->grid().cell(0, 1), std::string("Fish & Chips"));
+}
+
+QTEST_MAIN(TestWindowFiles)
+#include "tst_windowfiles.moc"

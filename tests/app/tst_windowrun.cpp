@@ -1,0 +1,188 @@
+// A search run through the real window, with a scripted HTTP client: what the window shows,
+// and what the user can do while a page is being fetched.
+#include <QAction>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "EncodeUrl.h"
+#include "ResultListFile.h"
+#include "support/WindowFixture.h"
+
+using namespace skimora;
+using namespace skimora::test;
+
+namespace {
+
+std::string excitePage(const std::string& total, const std::vector<std::string>& addresses) {
+    std::string page = "<small><a href=/search.gw?layout=about&num=" + total + "&x>\n";
+    page += "<b>by Web site</a>\n";
+    for (const std::string& a : addresses) {
+        page += "<a href=\"" + a + "\">" + a + "</A>\n";
+    }
+    return page;
+}
+
+bool forHost(const std::string& url, const std::string& host) {
+    return url.find("//" + host + "/") != std::string::npos;
+}
+
+}  // namespace
+
+class TestWindowRun : public QObject {
+    Q_OBJECT
+private slots:
+    void searchFillsGridRowByRow();
+    void yahooAddressJoinsHistoryNotSearchText();
+    void stopDuringFetchEnablesSearchAndIgnoresSecondRun();
+    void conversionErrorReachesErrorBox();
+    void loadDuringRunRefillsAcceptanceList();
+    void exitDuringRunWritesSettings();
+    void closeDuringRunEndsWithoutRequests();
+};
+
+void TestWindowRun::searchFillsGridRowByRow() {
+    WindowFixture f;
+    f.check("WEngExcC")->click();
+    f.combo()->setEditText("fish");
+    const std::string host = defaultEngineHosts().excite;
+    f.http.pageFor = [&](const std::string& url) {
+        if (!forHost(url, host)) {
+            return std::string();
+        }
+        return excitePage("2", {"http://a.example/", "http://b.example/"});
+    };
+    auto* view = f.find<QTableView>("StringGrid1");
+    QSignalSpy inserted(view->model(), &QAbstractItemModel::rowsInserted);
+    QTest::mouseClick(f.button("StartBB"), Qt::LeftButton);
+    QCOMPARE(f.status(), QStringLiteral("[FINISHED]"));
+    QCOMPARE(inserted.count(), 2);  // one insert per accepted row
+    QCOMPARE(view->model()->rowCount(), 3);
+    QCOMPARE(view->model()->index(1, 1).data().toString(), QStringLiteral("http://b.example/"));
+    QCOMPARE(view->model()->index(1, 2).data().toString(), QStringLiteral("Excite"));
+    QCOMPARE(f.label("ECount")->text(), QStringLiteral("2"));
+    QCOMPARE(f.label("NumExciteL")->text(), QStringLiteral("[2]"));
+    // The last engine asked keeps its label red; Search stays disabled, Stop enabled.
+    QCOMPARE(f.color("NumExciteL"), QColor(255, 0, 0));
+    QCOMPARE(f.color("NumSeekL"), QColor(0, 0, 0));
+    QVERIFY(!f.button("StartBB")->isEnabled());
+    QVERIFY(f.button("StopBB")->isEnabled());
+    QCOMPARE(f.form->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestWindowRun::yahooAddressJoinsHistoryNotSearchText() {
+    WindowFixture f;
+    f.check("WEngYahooC")->click();
+    f.combo()->setEditText("fish");
+    f.form->StartBClick();
+    QCOMPARE(f.combo()->count(), 11);  // one address per Yahoo page
+    QCOMPARE(f.combo()->currentText(), QStringLiteral("fish"));
+    QVERIFY(f.combo()->itemText(0).startsWith(
+        QString::fromStdString("http://" + defaultEngineHosts().yahoo + "/search?o=1&p=%2Bfish")));
+}
+
+void TestWindowRun::stopDuringFetchEnablesSearchAndIgnoresSecondRun() {
+    WindowFixture f;
+    f.combo()->setEditText("fish");
+    int pressed = 0;
+    f.http.duringFetch = [&](const std::string&) {
+        if (pressed++ == 0) {
+            QTest::mouseClick(f.button("StopBB"), Qt::LeftButton);
+            QVERIFY(f.button("StartBB")->isEnabled());
+            QTest::mouseClick(f.button("StartBB"), Qt::LeftButton);  // ignored: a run is going
+            QTest::mouseClick(f.button("Research"), Qt::LeftButton);
+        }
+    };
+    f.form->StartBClick();
+    QCOMPARE(f.http.requests.size(), std::size_t(1));
+    QCOMPARE(f.status(), QStringLiteral("[FINISHED]"));
+    QVERIFY(f.button("StartBB")->isEnabled());
+    QVERIFY(!f.form->searchRunning());
+}
+
+void TestWindowRun::conversionErrorReachesErrorBox() {
+    WindowFixture f;
+    f.check("WEngInfoC")->click();
+    f.check("WEngAllC")->click();
+    f.combo()->setEditText("fish");
+    f.http.pageFor = [](const std::string&) {
+        return std::string("Infoseek found 12 thousand\n");
+    };
+    f.form->StartBClick();
+    QCOMPARE(f.errors, QStringList{"'12 thousand' is not a valid integer value"});
+    QCOMPARE(f.status(), QStringLiteral("[Status]: "));
+    QVERIFY(!f.button("StartBB")->isEnabled());
+    QVERIFY(f.button("StopBB")->isEnabled());
+    QVERIFY(!f.form->searchRunning());
+    QCOMPARE(f.form->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestWindowRun::loadDuringRunRefillsAcceptanceList() {
+    WindowFixture f;
+    f.check("WEngExcC")->click();
+    f.combo()->setEditText("fish");
+    // A saved list holding one of the addresses the run will meet.
+    ResultGrid saved;
+    saved.setCell(0, 1, "Saved");
+    saved.setCell(1, 1, "http://b.example/");
+    saved.setCell(2, 1, "Excite");
+    saved.appendRow();
+    const QString file = f.dir.path() + "/saved.skz";
+    writeResultList(saved, file.toStdString());
+    f.form->openDialog()->selectFile(file);
+
+    const std::string host = defaultEngineHosts().excite;
+    f.http.pageFor = [&](const std::string& url) {
+        return forHost(url, host) ? excitePage("5", {"http://a.example/", "http://b.example/"})
+                                  : std::string();
+    };
+    f.http.duringFetch = [&](const std::string& url) {
+        if (forHost(url, host)) {
+            f.form->LoadGrid();
+        }
+    };
+    f.form->StartBClick();
+    QVERIFY(f.errors.isEmpty());
+    ResultGrid& g = f.form->grid();
+    QCOMPARE(g.rowCount(), 4);  // the loaded row, then the new one
+    QCOMPARE(g.cell(1, 1), std::string("http://b.example/"));
+    QCOMPARE(g.cell(1, 2), std::string("http://a.example/"));
+    QCOMPARE(f.form->runState().harvest.EngineHits[EngineId::Excite], 2);
+}
+
+void TestWindowRun::exitDuringRunWritesSettings() {
+    WindowFixture f;
+    f.combo()->setEditText("fish");
+    f.find<QLineEdit>("ProxyHostEdit")->setText("proxy.example");
+    f.http.duringFetch = [&](const std::string&) {
+        if (!f.endedWith) {
+            f.find<QAction>("Exit1")->trigger();
+        }
+    };
+    f.form->StartBClick();
+    QCOMPARE(f.endedWith, std::optional<int>(0));
+    QSettings ini(f.form->settingsPath(), QSettings::IniFormat);
+    QCOMPARE(ini.value("Data/KeyProxyHost").toString(), QStringLiteral("proxy.example"));
+}
+
+void TestWindowRun::closeDuringRunEndsWithoutRequests() {
+    WindowFixture f;
+    f.combo()->setEditText("fish");
+    f.form->show();
+    f.http.pageFor = [](const std::string&) { return std::string(); };
+    f.http.duringFetch = [&](const std::string&) {
+        if (f.http.requests.size() == 1) {
+            f.form->close();
+            QVERIFY(!f.form->isVisible());
+            QVERIFY(f.http.aborted);
+        }
+    };
+    f.form->StartBClick();
+    QCOMPARE(f.http.requests.size(), std::size_t(1));
+    QCOMPARE(f.status(), QStringLiteral("[FINISHED]"));
+    QVERIFY(!f.form->searchRunning());
+    QVERIFY(!QFile::exists(f.form->settingsPath()));
+}
+
+QTEST_MAIN(TestWindowRun)
+#include "tst_windowrun.moc"

@@ -1,0 +1,441 @@
+// The search run against a scripted window and a scripted HTTP client: turns, offsets, stop
+// tests, Stop, Skip, changes made during a fetch, and failures.
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "EncodeUrl.h"
+#include "Keywords.h"
+#include "ResultGrid.h"
+#include "RunDriver.h"
+#include "RunState.h"
+#include "support/ScriptedRun.h"
+
+using namespace skimora;
+using namespace skimora::test;
+
+namespace {
+
+const EngineHosts& hosts() { return defaultEngineHosts(); }
+
+// An Infoseek page reporting `total` matches, with `hits` hits numbered from `first`.
+std::string infoseekPage(const std::string& total, int first, int hits) {
+    std::string page = "<html>\r\nInfoseek found " + total + "\r\nHide summaries\r\n";
+    for (int i = 0; i < hits; ++i) {
+        const std::string n = std::to_string(first + i);
+        page += "<a href=\"http://infoseek.example/" + n + "\">Page " + n + "</a>\r\n";
+    }
+    return page + "Hide summaries\r\n";
+}
+
+std::string lycosPage(int first, int hits) {
+    std::string page = "Next Page</A>\n";
+    for (int i = 0; i < hits; ++i) {
+        const std::string n = std::to_string(first + i);
+        page += "<a href=\"http://lycos.example/" + n + "\"><B>Lycos " + n + "</B></a>\n";
+    }
+    return page + "Next Page</A>\n";
+}
+
+std::string yahooPage(int sites, int first, int hits) {
+    std::string page = "Found <b>0</b> Category and <b>" + std::to_string(sites) +
+                       "</b> Site Matches for fish\n";
+    for (int i = 0; i < hits; ++i) {
+        const std::string n = std::to_string(first + i);
+        page += "<li><a href=\"http://yahoo.example/" + n + "\">Yahoo " + n + "</a>\n";
+    }
+    return page;
+}
+
+// The offset a request address carries after "key=".
+int offsetIn(const std::string& url, const std::string& key) {
+    const auto at = url.find(key);
+    return at == std::string::npos ? 0 : std::stoi(url.substr(at + key.size()));
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    RunState state;
+    ResultGrid grid;
+    ScriptedHost host;
+    ScriptedHttp http;
+    RunDriver driver{state, grid, host, http, (dir.path() + "/dizorer.tmp").toStdString()};
+
+    Fixture() { host.text = "fish"; }
+
+    void only(EngineId e) {
+        host.allTicked = false;
+        host.ticked.fill(false);
+        host.ticked[e] = true;
+    }
+};
+
+}  // namespace
+
+class TestRunDriver : public QObject {
+    Q_OBJECT
+private slots:
+    void noEngineSelected();
+    void queriesReachEncodeUrl_data();
+    void queriesReachEncodeUrl();
+    void advancedQueryIsNormalised();
+    void totalOf30AsksTwoPages();
+    void engineWithoutTotalIsDoneAfterOnePage();
+    void lycosIsAskedTwentyOneTimes();
+    void yahooStopsOnItsSiteCount();
+    void engineHitsAbove200CarryIntoNextRunUntilResearch();
+    void stopDuringFetch();
+    void skipDuringFetch();
+    void untickDuringFetchDropsEngine();
+    void tickDuringFetchBringsEngineIn();
+    void proxyAndModeChangesActOnLaterTurns();
+    void searchTextEditDuringRunChangesNothing();
+    void conversionErrorEndsRun();
+    void pressWhileRunningIsIgnored();
+    void researchClearsGridAndHits();
+    void researchDoesNothingWhileSearchDisabled();
+    void secondSearchAppendsSameAddresses();
+};
+
+void TestRunDriver::noEngineSelected() {
+    Fixture f;
+    f.host.allTicked = false;
+    f.host.searchOn = true;
+    f.driver.StartBClick();
+    QVERIFY(f.http.requests.empty());
+    QCOMPARE(f.host.statuses, std::vector<std::string>{"[FINISHED]"});
+    // One pass: Infoseek's label marked red once, no other engine asked.
+    QCOMPARE(f.host.asked, std::vector<EngineId>{EngineId::Infoseek});
+    for (EngineId e : kAllEngines) {
+        QVERIFY(f.state.EngineDone[e]);
+    }
+    QVERIFY(!f.host.searchOn);
+    QVERIFY(f.host.stopOn);
+}
+
+void TestRunDriver::queriesReachEncodeUrl_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<int>("modeNumber");
+
+    const int all = int(SearchMode::smAll);
+    const int any = int(SearchMode::smAny);
+    QTest::newRow("fish all infoseek") << "fish" << all << int(EngineId::Infoseek) << "+fish" << 0;
+    QTest::newRow("fish all hotbot") << "fish" << all << int(EngineId::HotBot) << " fish" << 1;
+    QTest::newRow("fish all lycos") << "fish" << all << int(EngineId::Lycos) << "+fish" << 1;
+    QTest::newRow("fish all yahoo") << "fish" << all << int(EngineId::Yahoo) << "+fish" << 1;
+    QTest::newRow("red green any altavista")
+        << "  red   green  " << any << int(EngineId::AltaVista) << " red green" << 0;
+    QTest::newRow("red green any excite")
+        << "red green" << any << int(EngineId::Excite) << " red green" << 0;
+    QTest::newRow("red green any hotbot")
+        << "red green" << any << int(EngineId::HotBot) << " red green" << 0;
+    QTest::newRow("red green any lycos")
+        << "red green" << any << int(EngineId::Lycos) << " red green" << 0;
+    QTest::newRow("red green any webcrawler")
+        << "red green" << any << int(EngineId::WebCrawler) << "+red +green" << 0;
+    QTest::newRow("red green any yahoo")
+        << "red green" << any << int(EngineId::Yahoo) << "+red +green" << 0;
+    QTest::newRow("empty any infoseek") << "" << any << int(EngineId::Infoseek) << " " << 0;
+}
+
+void TestRunDriver::queriesReachEncodeUrl() {
+    QFETCH(QString, text);
+    QFETCH(int, mode);
+    QFETCH(int, engine);
+    QFETCH(QString, query);
+    QFETCH(int, modeNumber);
+    Fixture f;
+    const auto e = EngineId(engine);
+    f.only(e);
+    f.host.text = text.toStdString();
+    f.host.mode = SearchMode(mode);
+    f.driver.StartBClick();
+    QCOMPARE(f.http.requests.size(), std::size_t(1));
+    const std::string expected = EncodeURL(query.toStdString(), engineKey(e), modeNumber, 0, 0, 0);
+    QCOMPARE(f.http.requests[0].url, expected);
+    if (e == EngineId::Yahoo) {
+        QCOMPARE(f.host.history, std::vector<std::string>{expected});
+    } else {
+        QVERIFY(f.host.history.empty());
+    }
+}
+
+void TestRunDriver::advancedQueryIsNormalised() {
+    Fixture f;
+    f.only(EngineId::Infoseek);
+    f.host.mode = SearchMode::smAdvanced;
+    f.host.advanced[EngineId::Infoseek] = "  a  +b ";
+    f.driver.StartBClick();
+    QCOMPARE(f.http.requests.size(), std::size_t(1));
+    QCOMPARE(f.http.requests[0].url, EncodeURL("a +b", "INFOSEEK", 0, 0, 0, 0));
+}
+
+void TestRunDriver::totalOf30AsksTwoPages() {
+    Fixture f;
+    f.only(EngineId::Infoseek);
+    f.http.pageFor = [](const std::string& url) {
+        return infoseekPage("30", offsetIn(url, "st="), 3);
+    };
+    f.driver.StartBClick();
+    QCOMPARE(f.http.requests.size(), std::size_t(2));
+    QCOMPARE(f.http.requests[0].url, EncodeURL(" fish", "INFOSEEK", 0, 0, 0, 0));
+    QCOMPARE(f.http.requests[1].url, EncodeURL(" fish", "INFOSEEK", 0, 25, 0, 0));
+    QCOMPARE(f.state.harvest.EngineTotal[EngineId::Infoseek], 30);
+    QCOMPARE(f.host.totals[EngineId::Infoseek], std::string("[30]"));
+    QCOMPARE(f.grid.rowCount(), 2 + 6);
+    QCOMPARE(f.host.statuses.back(), std::string("[FINISHED]"));
+}
+
+void TestRunDriver::engineWithoutTotalIsDoneAfterOnePage() {
+    Fixture f;
+    f.host.allTicked = true;  // every engine, each answering with an empty page
+    f.driver.StartBClick();
+    // The engines with a total rule stop after one page when none was reported.
+    for (const std::string& host : {hosts().infoseek, hosts().altaVista, hosts().excite,
+                                    hosts().hotBot, hosts().webCrawler}) {
+        QVERIFY2(f.http.countFor(host) == 1, host.c_str());
+    }
+    QCOMPARE(f.http.countFor(hosts().altaVistaLater), 0);
+    // Lycos has no total; Yahoo's 0 run hits are not above its site count of 0.
+    QCOMPARE(f.http.countFor(hosts().lycos), 21);
+    QCOMPARE(f.http.countFor(hosts().yahoo), 11);
+    QCOMPARE(f.host.statuses.back(), std::string("[FINISHED]"));
+}
+
+void TestRunDriver::lycosIsAskedTwentyOneTimes() {
+    Fixture f;
+    f.only(EngineId::Lycos);
+    f.http.pageFor = [](const std::string& url) { return lycosPage(offsetIn(url, "first="), 2); };
+    f.driver.StartBClick();
+    QCOMPARE(f.http.requests.size(), std::size_t(21));
+    QCOMPARE(f.http.requests[20].url, EncodeURL(" fish", "LYCOS", 0, 200, 0, 0));
+    QCOMPARE(f.host.totals[EngineId::Lycos], std::string("[0]"));
+}
+
+void TestRunDriver::yahooStopsOnItsSiteCount() {
+    Fixture f;
+    f.only(EngineId::Yahoo);
+    f.http.pageFor = [](const std::string& url) {
+        return yahooPage(25, url.find("b=") == std::string::npos ? 0 : offsetIn(url, "&b="), 20);
+    };
+    f.driver.StartBClick();
+    // 20 hits are not above 25; 40 are.
+    QCOMPARE(f.http.requests.size(), std::size_t(2));
+    QCOMPARE(f.state.harvest.YahooSiteCount, 25);
+    QCOMPARE(f.http.requests[1].url, EncodeURL("+fish", "YAHOO", 0, 20, 0, 25));
+    QCOMPARE(f.host.history.size(), std::size_t(2));
+}
+
+void TestRunDriver::engineHitsAbove200CarryIntoNextRunUntilResearch() {
+    Fixture f;
+    f.only(EngineId::Lycos);
+    f.http.pageFor = [](const std::string& url) {
+        return lycosPage(url.find("first=") == std::string::npos ? 0 : offsetIn(url, "first="),
+                         10);
+    };
+    f.driver.StartBClick();
+    QCOMPARE(f.http.requests.size(), std::size_t(21));
+    QCOMPARE(f.state.harvest.EngineHits[EngineId::Lycos], 210);
+
+    f.http.requests.clear();
+    f.host.searchOn = true;
+    f.driver.StartBClick();
+    QCOMPARE(f.http.requests.size(), std::size_t(1));  // already above its bound
+
+    f.http.requests.clear();
+    f.host.searchOn = true;
+    f.driver.ResearchClick();
+    QCOMPARE(f.http.requests.size(), std::size_t(21));
+}
+
+void TestRunDriver::stopDuringFetch() {
+    Fixture f;
+    f.host.allTicked = true;
+    f.http.pageFor = [](const std::string& url) { return infoseekPage("1000", int(url.size() % 1), 2); };
+    f.http.duringFetch = [&](const std::string&) {
+        if (f.http.requests.size() == 1) {
+            f.driver.StopBClick();
+        }
+    };
+    f.driver.StartBClick();
+    QCOMPARE(f.http.requests.size(), std::size_t(1));
+    QCOMPARE(f.grid.rowCount(), 4);  // the page in progress was still read
+    QVERIFY(f.host.searchOn);
+    // After the first fetch every turn shows "[Loading] " and the engine, then "Stopped!!".
+    const std::vector<std::string>& s = f.host.statuses;
+    QCOMPARE(s[0], std::string("[Loading] Infoseek"));
+    QCOMPARE(s[1], std::string("[Status]: "));
+    QCOMPARE(s[2], std::string("[Loading] AltaVista"));
+    QCOMPARE(s[3], std::string("Stopped!!"));
+    QCOMPARE(s[6], std::string("[Loading] Hotbot"));
+    QCOMPARE(s.back(), std::string("[FINISHED]"));
+    for (std::size_t i = 2; i + 1 < s.size(); i += 2) {
+        QCOMPARE(s[i].rfind("[Loading] ", 0), std::size_t(0));
+        QCOMPARE(s[i + 1], std::string("Stopped!!"));
+    }
+    QCOMPARE(f.host.busy, 0);
+}
+
+void TestRunDriver::skipDuringFetch() {
+    Fixture f;
+    f.host.allTicked = false;
+    f.host.ticked[EngineId::Infoseek] = true;
+    f.host.ticked[EngineId::AltaVista] = true;
+    // A page whose first half holds the total and two hits.
+    f.http.pageFor = [](const std::string& url) {
+        if (url.find(hosts().infoseek) == std::string::npos) {
+            return std::string();
+        }
+        std::string page = infoseekPage("500", 0, 2);
+        return page + std::string(page.size(), '\n');
+    };
+    f.http.duringFetch = [&](const std::string& url) {
+        if (url.find(hosts().infoseek) != std::string::npos) {
+            f.driver.SkipBClick();
+        }
+    };
+    f.driver.StartBClick();
+    QCOMPARE(f.host.statuses[0], std::string("[Loading] Infoseek"));
+    QCOMPARE(f.host.statuses[1], std::string("[Failed] "));
+    QCOMPARE(f.host.statuses[2], std::string("[Loading] AltaVista"));
+    QCOMPARE(f.grid.rowCount(), 4);  // the part that arrived was read
+    // Skip only abandons the page: Infoseek keeps its turns up to its bound.
+    QCOMPARE(f.http.countFor(hosts().infoseek), 9);
+    QCOMPARE(f.host.statuses.back(), std::string("[FINISHED]"));
+}
+
+void TestRunDriver::untickDuringFetchDropsEngine() {
+    Fixture f;
+    f.only(EngineId::Lycos);
+    f.http.duringFetch = [&](const std::string&) {
+        if (f.http.requests.size() == 3) {
+            f.host.ticked[EngineId::Lycos] = false;
+        }
+    };
+    f.driver.StartBClick();
+    QCOMPARE(f.http.requests.size(), std::size_t(3));
+    QCOMPARE(f.host.statuses.back(), std::string("[FINISHED]"));
+}
+
+void TestRunDriver::tickDuringFetchBringsEngineIn() {
+    Fixture f;
+    f.only(EngineId::Lycos);
+    f.http.duringFetch = [&](const std::string&) {
+        if (f.http.requests.size() == 2) {
+            // As the window does: ticking the box clears the engine's finished state.
+            f.host.ticked[EngineId::AltaVista] = true;
+            f.state.EngineDone[EngineId::AltaVista] = false;
+        }
+    };
+    f.driver.StartBClick();
+    // AltaVista joins with its first page (offset 0), finds no total and is done.
+    QCOMPARE(f.http.countFor(hosts().altaVista), 1);
+    QCOMPARE(f.http.countFor(hosts().lycos), 21);
+}
+
+void TestRunDriver::proxyAndModeChangesActOnLaterTurns() {
+    Fixture f;
+    f.only(EngineId::Lycos);
+    f.host.proxy = "proxy.one";
+    f.host.port = "8080";
+    f.http.duringFetch = [&](const std::string&) {
+        if (f.http.requests.size() == 1) {
+            f.host.proxy = "proxy.two:3128";
+            f.host.mode = SearchMode::smAll;
+        }
+    };
+    f.driver.StartBClick();
+    QCOMPARE(f.http.requests[0].proxy, std::string("proxy.one"));
+    QCOMPARE(f.http.requests[0].port, std::string("8080"));
+    QCOMPARE(f.http.requests[1].proxy, std::string("proxy.two:3128"));
+    QCOMPARE(f.http.requests[1].url, EncodeURL("+fish", "LYCOS", 1, 10, 0, 0));
+}
+
+void TestRunDriver::searchTextEditDuringRunChangesNothing() {
+    Fixture f;
+    f.only(EngineId::Lycos);
+    f.http.duringFetch = [&](const std::string&) { f.host.text = "bird"; };
+    f.driver.StartBClick();
+    for (const Request& r : f.http.requests) {
+        QVERIFY(r.url.find("fish") != std::string::npos);
+    }
+}
+
+void TestRunDriver::conversionErrorEndsRun() {
+    Fixture f;
+    f.host.allTicked = true;
+    f.http.pageFor = [](const std::string& url) {
+        return url.find(hosts().altaVista) != std::string::npos
+                   ? std::string("About <b>12x</b> matches were found\n")
+                   : std::string();
+    };
+    try {
+        f.driver.StartBClick();
+        QFAIL("the run should have failed");
+    } catch (const std::exception& e) {
+        QVERIFY(std::string(e.what()).find("is not a valid integer value") != std::string::npos);
+    }
+    QVERIFY(!f.driver.running());
+    QCOMPARE(f.http.requests.size(), std::size_t(2));  // Infoseek, then AltaVista
+    QCOMPARE(f.host.statuses.back(), std::string("[Status]: "));
+    QVERIFY(!f.host.searchOn);
+    QVERIFY(f.host.stopOn);
+    QCOMPARE(f.host.busy, 0);
+}
+
+void TestRunDriver::pressWhileRunningIsIgnored() {
+    Fixture f;
+    f.only(EngineId::Infoseek);
+    int nested = 0;
+    f.http.duringFetch = [&](const std::string&) {
+        f.driver.StopBClick();  // enables Search during the run
+        f.driver.StartBClick();
+        f.driver.ResearchClick();
+        ++nested;
+    };
+    f.driver.StartBClick();
+    QCOMPARE(nested, 1);
+    QCOMPARE(f.http.requests.size(), std::size_t(1));
+}
+
+void TestRunDriver::researchClearsGridAndHits() {
+    Fixture f;
+    f.only(EngineId::Infoseek);
+    f.http.pageFor = [](const std::string&) { return infoseekPage("2", 0, 2); };
+    f.driver.StartBClick();
+    f.driver.StartBClick();  // disabled in the window, but the driver itself allows it
+    QCOMPARE(f.grid.rowCount(), 6);
+    f.host.searchOn = true;
+    f.driver.ResearchClick();
+    QCOMPARE(f.grid.rowCount(), 4);
+    QCOMPARE(f.grid.cell(0, 0), std::string("Page Title"));
+    QCOMPARE(f.state.harvest.EngineHits[EngineId::Infoseek], 2);
+    QCOMPARE(f.host.count, std::string("2"));
+}
+
+void TestRunDriver::researchDoesNothingWhileSearchDisabled() {
+    Fixture f;
+    f.host.searchOn = false;
+    f.grid.setCell(0, 1, "kept");
+    f.driver.ResearchClick();
+    QVERIFY(f.http.requests.empty());
+    QCOMPARE(f.grid.cell(0, 1), std::string("kept"));
+    QVERIFY(f.host.statuses.empty());
+}
+
+void TestRunDriver::secondSearchAppendsSameAddresses() {
+    Fixture f;
+    f.only(EngineId::Infoseek);
+    f.http.pageFor = [](const std::string&) { return infoseekPage("1", 0, 2); };
+    f.driver.StartBClick();
+    f.driver.StartBClick();
+    QCOMPARE(f.grid.rowCount(), 2 + 4);
+    QCOMPARE(f.grid.cell(1, 1), f.grid.cell(1, 3));
+    QCOMPARE(f.state.harvest.EngineHits[EngineId::Infoseek], 4);
+    QCOMPARE(f.state.harvest.UrlCount, 2);
+}
+
+QTEST_GUILESS_MAIN(TestRunDriver)
+#include "tst_rundriver.moc"

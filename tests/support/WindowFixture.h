@@ -1,0 +1,64 @@
+#pragma once
+
+// A main window with its files in a temporary folder, a scripted HTTP client, and the error
+// box and the process end captured.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <memory>
+#include <optional>
+
+#include "ErrorBox.h"
+#include "RerOzavavU.h"
+#include "support/ScriptedRun.h"
+
+namespace skimora::test {
+
+struct WindowFixture {
+    QTemporaryDir dir;
+    ScriptedHttp http;
+    QStringList errors;
+    std::optional<int> endedWith;
+    std::unique_ptr<TForm1> form;
+
+    explicit WindowFixture(const QString& settings = QString()) {
+        ErrorBox::setReporter([this](QWidget*, const QString& m) { errors << m; });
+        TForm1Options o;
+        o.executablePath = QStringLiteral("/opt/skimora/bin/skimora");
+        o.settingsPath = settings.isEmpty() ? dir.path() + QStringLiteral("/config/skimini")
+                                            : settings;
+        o.scratchPath = dir.path() + QStringLiteral("/cache/dizorer.tmp");
+        o.endProcess = [this](int status) { endedWith = status; };
+        o.http = &http;
+        form = std::make_unique<TForm1>(o);
+    }
+    ~WindowFixture() { ErrorBox::setReporter({}); }
+
+    template <typename T>
+    T* find(const char* name) const {
+        T* w = form->findChild<T*>(QString::fromLatin1(name));
+        if (!w) {
+            qFatal("no control named %s", name);
+        }
+        return w;
+    }
+    QCheckBox* check(const char* name) const { return find<QCheckBox>(name); }
+    QLabel* label(const char* name) const { return find<QLabel>(name); }
+    QToolButton* button(const char* name) const { return find<QToolButton>(name); }
+    QTabWidget* tabs() const { return find<QTabWidget>("AssPage"); }
+    QComboBox* combo() const { return find<QComboBox>("SearchCombo"); }
+    QString status() const { return label("ProgL")->text(); }
+    QColor color(const char* name) const {
+        return label(name)->palette().color(QPalette::WindowText);
+    }
+};
+
+}  // namespace skimora::test
