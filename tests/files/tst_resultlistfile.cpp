@@ -1,0 +1,567 @@
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Acceptance.h"
+#include "HarvestState.h"
+#include "ResultGrid.h"
+#include "ResultListFile.h"
+#include "ResultListFormat.h"
+
+using namespace skimora;
+
+namespace {
+
+struct Row {
+    std::string title;
+    std::string address;
+    std::string engine;
+};
+
+// A grid as the accept step leaves it: header, one row per result, the empty last row.
+ResultGrid gridOf(const std::vector<Row>& rows) {
+    ResultGrid grid;
+    for (const Row& row : rows) {
+        const int r = grid.rowCount() - 1;
+        grid.setCell(0, r, row.title);
+        grid.setCell(1, r, row.address);
+        grid.setCell(2, r, row.engine);
+        grid.appendRow();
+    }
+    return grid;
+}
+
+QByteArray bytesOf(const std::string& s) {
+    return QByteArray::fromStdString(s);
+}
+
+QByteArrayList cellsOf(const ResultGrid& grid) {
+    QByteArrayList cells;
+    for (int c = 0; c < grid.colCount(); ++c) {
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            cells << bytesOf(grid.cell(c, r));
+        }
+    }
+    return cells;
+}
+
+// Notes every change the grid announces.
+class ChangeCounter : public ResultGridObserver {
+public:
+    int changes = 0;
+    void cellChanged(int, int) override { ++changes; }
+    void rowsAboutToBeAppended(int, int) override { ++changes; }
+    void rowsAppended() override { ++changes; }
+    void aboutToReset() override { ++changes; }
+    void reset() override { ++changes; }
+};
+
+// Lowers the largest file this process may write, and restores it.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);  // a too long write then fails with EFBIG
+        rlimit lower = saved_;
+        lower.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        ::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+};
+
+const std::vector<Row> kThreeResults = {
+    {"First", "http://one.example/", "Infoseek"},
+    {"Second", "http://two.example/", "Lycos"},
+    {"Third", "http://three.example/", "Yahoo"},
+};
+
+}  // namespace
+
+class TestResultListFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void writesTheFileByteForByte_data();
+    void writesTheFileByteForByte();
+    void savedListLoadsBackWhole();
+    void readsCountsAndLines_data();
+    void readsCountsAndLines();
+    void engineCellsCountForTheirEngine_data();
+    void engineCellsCountForTheirEngine();
+    void derivedStateStaysInsideTheAcceptanceList_data();
+    void derivedStateStaysInsideTheAcceptanceList();
+    void acceptsListsUpToTheBounds_data();
+    void acceptsListsUpToTheBounds();
+    void refusedFileLeavesTheGridAsItWas_data();
+    void refusedFileLeavesTheGridAsItWas();
+    void failedSaveLeavesNoTrace_data();
+    void failedSaveLeavesNoTrace();
+    void failedSaveKeepsTheEarlierFile();
+    void saveReplacesTheEarlierFile();
+    void saveThroughALinkReplacesItsTarget();
+    void errorTexts_data();
+    void errorTexts();
+
+private:
+    std::string path(const QString& name) const { return dir_->filePath(name).toStdString(); }
+    QByteArray contents(const std::string& file) const;
+    void put(const std::string& file, const QByteArray& bytes) const;
+
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void TestResultListFile::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+QByteArray TestResultListFile::contents(const std::string& file) const {
+    QFile f(QString::fromStdString(file));
+    if (!f.open(QIODevice::ReadOnly)) {
+        return "<unreadable>";
+    }
+    return f.readAll();
+}
+
+void TestResultListFile::put(const std::string& file, const QByteArray& bytes) const {
+    QFile f(QString::fromStdString(file));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+void TestResultListFile::writesTheFileByteForByte_data() {
+    QTest::addColumn<int>("results");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("empty list") << 0
+                                << QByteArray(
+                                       "3\r\n2\r\nPage Title\r\n\r\nAddress\r\n\r\n"
+                                       "Engine\r\n\r\n");
+    QTest::newRow("two results") << 2
+                                 << QByteArray(
+                                        "3\r\n4\r\n"
+                                        "Page Title\r\nFirst\r\nSecond\r\n\r\n"
+                                        "Address\r\nhttp://one.example/\r\n"
+                                        "http://two.example/\r\n\r\n"
+                                        "Engine\r\nInfoseek\r\nLycos\r\n\r\n");
+}
+
+void TestResultListFile::writesTheFileByteForByte() {
+    QFETCH(int, results);
+    QFETCH(QByteArray, expected);
+    const ResultGrid grid = gridOf(
+        {kThreeResults.begin(), kThreeResults.begin() + static_cast<std::ptrdiff_t>(results)});
+    writeResultList(grid, path("list.skz"));
+    QCOMPARE(contents(path("list.skz")), expected);
+
+    ResultGrid loaded = gridOf(kThreeResults);
+    readResultList(path("list.skz"), loaded);
+    QCOMPARE(loaded.rowCount(), results + 2);
+    QCOMPARE(cellsOf(loaded), cellsOf(grid));
+}
+
+void TestResultListFile::savedListLoadsBackWhole() {
+    // Cells as pages give them: long ones, blanks at both ends, 8-bit bytes, empty titles;
+    // more rows than one run may accept, so the acceptance list's bound is reached too.
+    std::vector<Row> rows;
+    PerEngine<int> perEngine;
+    for (int i = 0; i < 6000; ++i) {
+        const EngineId e = kAllEngines[static_cast<std::size_t>(i * 5 % 7)];
+        std::string title;
+        switch (i % 4) {
+            case 0:
+                title = std::string(300 + i, 'T');
+                break;
+            case 1:
+                title = "  blanks at both ends\t ";
+                break;
+            case 2:
+                title = "caf\xe9 \x01\x7f\xff";
+                break;
+            default:
+                break;
+        }
+        rows.push_back(
+            {title, "http://host.example/" + std::to_string(i) + " ", std::string(gridName(e))});
+        perEngine[e] += 1;
+    }
+    rows[7].address = std::string(70000, 'a');  // longer than any read buffer
+    const ResultGrid saved = gridOf(rows);
+    writeResultList(saved, path("big.skz"));
+
+    ResultGrid loaded;
+    readResultList(path("big.skz"), loaded);
+    QCOMPARE(loaded.colCount(), 3);
+    QCOMPARE(loaded.rowCount(), 6002);
+    QCOMPARE(cellsOf(loaded), cellsOf(saved));
+
+    HarvestState state;
+    state.EngineHits.fill(9);  // left from before: a load recounts, it does not add
+    rebuildFromGrid(loaded, state);
+    for (EngineId e : kAllEngines) {
+        QCOMPARE(state.EngineHits[e], perEngine[e]);
+    }
+    QCOMPARE(state.UrlList.size(), std::size_t(kUrlListSlots));
+    QCOMPARE(state.UrlCount, kUrlListSlots);
+    for (int i = 0; i < state.UrlCount; ++i) {
+        QCOMPARE(bytesOf(state.UrlList[std::size_t(i)]), bytesOf(loaded.cell(1, i)));
+    }
+
+    // Saving the loaded list writes the same file again.
+    writeResultList(loaded, path("again.skz"));
+    QCOMPARE(contents(path("again.skz")), contents(path("big.skz")));
+}
+
+void TestResultListFile::readsCountsAndLines_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QByteArrayList>("cells");
+
+    const QByteArrayList twoByTwo = {"a", "b", "c", "d"};
+    QTest::newRow("plain") << QByteArray("2\r\n2\r\na\r\nb\r\nc\r\nd\r\n") << 2 << 2 << twoByTwo;
+    QTest::newRow("blank lines and blanks before the counts")
+        << QByteArray("\r\n \t\r\n  2\r\n\r\n\t 2\r\na\r\nb\r\nc\r\nd\r\n") << 2 << 2 << twoByTwo;
+    QTest::newRow("text after the counts")
+        << QByteArray("2 columns\r\n2\tand so on \r\na\r\nb\r\nc\r\nd\r\n") << 2 << 2 << twoByTwo;
+    QTest::newRow("sign and leading zeros")
+        << QByteArray("+2\r\n0002\r\na\r\nb\r\nc\r\nd\r\n") << 2 << 2 << twoByTwo;
+    QTest::newRow("count word cut after 32 characters")
+        << QByteArray(std::string(32, '0').append("7\r\n1\r\n").c_str()) << 0 << 1
+        << QByteArrayList{};
+    QTest::newRow("blanks inside cells kept")
+        << QByteArray("1\r\n3\r\n  lead\r\ntrail \t\r\n \r\n") << 1 << 3
+        << QByteArrayList{"  lead", "trail \t", " "};
+    QTest::newRow("empty lines are empty cells")
+        << QByteArray("1\r\n3\r\n\r\n\r\nx\r\n") << 1 << 3 << QByteArrayList{"", "", "x"};
+    QTest::newRow("lone CR ends a line") << QByteArray("2\r2\ra\rb\r\nc\rd") << 2 << 2 << twoByTwo;
+    QTest::newRow("lone LF ends a line")
+        << QByteArray("2\n2\na\nb\r\nc\nd\n") << 2 << 2 << twoByTwo;
+    QTest::newRow("CR CR LF: two line ends")
+        << QByteArray("1\r\n3\r\na\r\r\nb\r\n") << 1 << 3 << QByteArrayList{"a", "", "b"};
+    QTest::newRow("last line without line end")
+        << QByteArray("1\r\n2\r\na\r\nb") << 1 << 2 << QByteArrayList{"a", "b"};
+    QTest::newRow("file stops after the counts")
+        << QByteArray("3\r\n4\r\n") << 3 << 4 << QByteArrayList(12, QByteArray());
+    QTest::newRow("file stops inside the cells")
+        << QByteArray("2\r\n2\r\na\r\nb\r\n") << 2 << 2 << QByteArrayList{"a", "b", "", ""};
+    QTest::newRow("file stops before the row count")
+        << QByteArray("3\r\n") << 3 << 0 << QByteArrayList{};
+    QTest::newRow("empty file") << QByteArray() << 0 << 0 << QByteArrayList{};
+    QTest::newRow("byte 26 inside a cell ends the file")
+        << QByteArray(
+               "2\r\n2\r\na\r\nb\x1a"
+               "c\r\nc\r\nd\r\n")
+        << 2 << 2 << QByteArrayList{"a", "b", "", ""};
+    QTest::newRow("byte 26 before the row count") << QByteArray(
+                                                         "2\r\n\x1a"
+                                                         "2\r\na\r\n")
+                                                  << 2 << 0 << QByteArrayList{};
+    QTest::newRow("lines behind the last cell are ignored")
+        << QByteArray("1\r\n1\r\na\r\nb\r\nc\r\n") << 1 << 1 << QByteArrayList{"a"};
+}
+
+void TestResultListFile::readsCountsAndLines() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, cols);
+    QFETCH(int, rows);
+    QFETCH(QByteArrayList, cells);
+    put(path("in.skz"), file);
+    ResultGrid grid = gridOf(kThreeResults);
+    readResultList(path("in.skz"), grid);
+    QCOMPARE(grid.colCount(), cols);
+    QCOMPARE(grid.rowCount(), rows);
+    QCOMPARE(cellsOf(grid), cells);
+}
+
+void TestResultListFile::engineCellsCountForTheirEngine_data() {
+    QTest::addColumn<QByteArray>("engine");
+    QTest::addColumn<int>("counted");  // index of the engine, -1 for none
+    QTest::newRow("grid name") << QByteArray("AltaVista") << int(EngineId::AltaVista);
+    QTest::newRow("lower case") << QByteArray("hotbot") << int(EngineId::HotBot);
+    QTest::newRow("mixed case") << QByteArray("Webcrawler") << int(EngineId::WebCrawler);
+    QTest::newRow("key") << QByteArray("YAHOO") << int(EngineId::Yahoo);
+    QTest::newRow("blank before") << QByteArray(" HotBot") << -1;
+    QTest::newRow("blank behind") << QByteArray("Lycos ") << -1;
+    QTest::newRow("blank inside") << QByteArray("Web Crawler") << -1;
+    QTest::newRow("longer name") << QByteArray("Excite2") << -1;
+    QTest::newRow("8-bit letter") << QByteArray("Excit\xe9") << -1;
+    QTest::newRow("empty") << QByteArray() << -1;
+}
+
+void TestResultListFile::engineCellsCountForTheirEngine() {
+    QFETCH(QByteArray, engine);
+    QFETCH(int, counted);
+    put(path("in.skz"),
+        "3\r\n3\r\nPage Title\r\nt\r\n\r\nAddress\r\nhttp://a.example/\r\n\r\n"
+        "Engine\r\n" +
+            engine + "\r\n\r\n");
+    ResultGrid grid;
+    readResultList(path("in.skz"), grid);
+    HarvestState state;
+    rebuildFromGrid(grid, state);
+    for (EngineId e : kAllEngines) {
+        QCOMPARE(state.EngineHits[e], int(e) == counted ? 1 : 0);
+    }
+}
+
+void TestResultListFile::derivedStateStaysInsideTheAcceptanceList_data() {
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("urlCount");
+    QTest::newRow("no rows") << 3 << 0 << 0;
+    QTest::newRow("header only") << 3 << 1 << 0;
+    QTest::newRow("empty list") << 3 << 2 << 1;
+    QTest::newRow("fills all but the last slot") << 3 << 5001 << 5000;
+    QTest::newRow("fills every slot") << 3 << 5002 << 5001;
+    QTest::newRow("more rows than slots") << 3 << 7000 << 5001;
+    QTest::newRow("no address column") << 1 << 4 << 3;
+    QTest::newRow("no engine column") << 2 << 4 << 3;
+    QTest::newRow("wider grid") << 6 << 4 << 3;
+    QTest::newRow("no columns") << 0 << 4 << 3;
+}
+
+void TestResultListFile::derivedStateStaysInsideTheAcceptanceList() {
+    QFETCH(int, cols);
+    QFETCH(int, rows);
+    QFETCH(int, urlCount);
+    std::vector<std::string> cells;
+    for (int c = 0; c < cols; ++c) {
+        for (int r = 0; r < rows; ++r) {
+            cells.push_back(c == 2 ? "Lycos" : "http://row" + std::to_string(r) + ".example/");
+        }
+    }
+    ResultGrid grid;
+    grid.assign(cols, rows, cells);
+
+    HarvestState state;
+    state.UrlCount = 4999;
+    rebuildFromGrid(grid, state);
+    QCOMPARE(state.UrlCount, urlCount);
+    QCOMPARE(state.UrlList.size(), std::size_t(kUrlListSlots));
+    for (int i = 0; i < std::min(rows, kUrlListSlots); ++i) {
+        QCOMPARE(bytesOf(state.UrlList[std::size_t(i)]), bytesOf(grid.cell(1, i)));
+    }
+    QCOMPARE(state.EngineHits[EngineId::Lycos], cols > 2 ? rows : 0);
+
+    // The duplicate test only scans what was stored, and a new address still finds no room
+    // once the list is full.
+    const bool full = urlCount >= state.MaxUrls;
+    QCOMPARE(AddUrl(state, "http://new.example/"), !full);
+    if (rows > 1 && cols > 1) {
+        QVERIFY(!AddUrl(state, grid.cell(1, 0)));
+    }
+}
+
+void TestResultListFile::acceptsListsUpToTheBounds_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("most rows") << QByteArray("3\r\n1000000\r\n") << 3 << 1000000;
+    QTest::newRow("most cells") << QByteArray("1000\r\n3000\r\n") << 1000 << 3000;
+    QTest::newRow("most columns, no rows") << QByteArray("1000\r\n0\r\n") << 1000 << 0;
+}
+
+void TestResultListFile::acceptsListsUpToTheBounds() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, cols);
+    QFETCH(int, rows);
+    put(path("in.skz"), file + "last\r\n");
+    ResultGrid grid;
+    readResultList(path("in.skz"), grid);
+    QCOMPARE(grid.colCount(), cols);
+    QCOMPARE(grid.rowCount(), rows);
+    QCOMPARE(bytesOf(grid.cell(0, 0)), QByteArray(rows > 0 ? "last" : ""));
+    QCOMPARE(bytesOf(grid.cell(cols - 1, rows - 1)), QByteArray());
+}
+
+void TestResultListFile::refusedFileLeavesTheGridAsItWas_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("message");  // exact text, or its beginning when it ends in "..."
+    const QString invalid = "Invalid numeric input";
+    QTest::newRow("letters for the column count") << QByteArray("abc\r\n2\r\n") << invalid;
+    QTest::newRow("letters for the row count") << QByteArray("3\r\nabc\r\nx\r\n") << invalid;
+    QTest::newRow("digits then letters") << QByteArray("3x\r\n2\r\n") << invalid;
+    QTest::newRow("sign alone") << QByteArray("-\r\n2\r\n") << invalid;
+    QTest::newRow("beyond 32 bits") << QByteArray("3\r\n2147483648\r\n") << invalid;
+    QTest::newRow("far beyond 32 bits") << QByteArray("99999999999999999999\r\n2\r\n") << invalid;
+    QTest::newRow("negative column count")
+        << QByteArray("-3\r\n2\r\n") << "Invalid result list: ...";
+    QTest::newRow("negative row count") << QByteArray("3\r\n-1\r\n") << "Invalid result list: ...";
+    QTest::newRow("two billion rows")
+        << QByteArray("3\r\n2000000000\r\n") << "Result list too large: ...";
+    QTest::newRow("one row too many")
+        << QByteArray("1\r\n1000001\r\n") << "Result list too large: ...";
+    QTest::newRow("one column too many")
+        << QByteArray("1001\r\n0\r\n") << "Result list too large: ...";
+    QTest::newRow("too many cells")
+        << QByteArray("1000\r\n3001\r\n") << "Result list too large: ...";
+    QTest::newRow("missing file") << QByteArray() << "File not found";
+    QTest::newRow("path under a file") << QByteArray() << "File not found";
+    QTest::newRow("folder") << QByteArray() << "File access denied";
+}
+
+void TestResultListFile::refusedFileLeavesTheGridAsItWas() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, message);
+    std::string name = path("in.skz");
+    const QByteArray tag = QTest::currentDataTag();
+    if (tag == "missing file") {
+        name = path("nothing.skz");
+    } else if (tag == "path under a file") {
+        put(path("plain"), "x");
+        name = path("plain/in.skz");
+    } else if (tag == "folder") {
+        name = dir_->path().toStdString();
+    } else {
+        put(name, file);
+    }
+
+    ResultGrid grid = gridOf(kThreeResults);
+    const QByteArrayList before = cellsOf(grid);
+    ChangeCounter changes;
+    grid.setObserver(&changes);
+    try {
+        readResultList(name, grid);
+        QFAIL("the load was not refused");
+    } catch (const ResultListError& e) {
+        const QString what = QString::fromStdString(e.what());
+        if (message.endsWith("...")) {
+            QVERIFY2(what.startsWith(message.chopped(3)), qPrintable(what));
+        } else {
+            QCOMPARE(what, message);
+        }
+    }
+    QCOMPARE(changes.changes, 0);
+    QCOMPARE(grid.rowCount(), 5);
+    QCOMPARE(cellsOf(grid), before);
+}
+
+void TestResultListFile::failedSaveLeavesNoTrace_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("folder as target") << "folder"
+                                      << "File access denied";
+    QTest::newRow("under a file") << "plain/list.skz"
+                                  << "File not found";
+    QTest::newRow("missing folder") << "none/list.skz"
+                                    << "File not found";
+    QTest::newRow("empty name") << ""
+                                << "File not found";
+}
+
+void TestResultListFile::failedSaveLeavesNoTrace() {
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    QVERIFY(QDir(dir_->path()).mkdir("folder"));
+    put(path("plain"), "x");
+    const QStringList before = QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden);
+
+    const std::string name = target.isEmpty() ? std::string() : path(target);
+    try {
+        writeResultList(gridOf(kThreeResults), name);
+        QFAIL("the save did not fail");
+    } catch (const ResultListError& e) {
+        QCOMPARE(QString::fromStdString(e.what()), message);
+    }
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+    QCOMPARE(QDir(dir_->filePath("folder"))
+                 .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList());
+    QCOMPARE(contents(path("plain")), QByteArray("x"));
+}
+
+void TestResultListFile::failedSaveKeepsTheEarlierFile() {
+    writeResultList(gridOf(kThreeResults), path("list.skz"));
+    const QByteArray earlier = contents(path("list.skz"));
+
+    std::vector<Row> many;
+    for (int i = 0; i < 200; ++i) {
+        many.push_back(
+            {"Title " + std::to_string(i), "http://x.example/" + std::to_string(i), "Excite"});
+    }
+    {
+        // The new content does not fit: the write stops half way, as on a full disk.
+        FileSizeLimit limit(std::size_t(earlier.size()) + 100);
+        try {
+            writeResultList(gridOf(many), path("list.skz"));
+            QFAIL("the save did not fail");
+        } catch (const ResultListError& e) {
+            QCOMPARE(QString::fromStdString(e.what()),
+                     QString::fromStdString(std::strerror(EFBIG)));
+        }
+    }
+    QCOMPARE(contents(path("list.skz")), earlier);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.skz"});
+}
+
+void TestResultListFile::saveReplacesTheEarlierFile() {
+    std::vector<Row> many(50, kThreeResults[1]);
+    writeResultList(gridOf(many), path("list.skz"));
+    QVERIFY(QFile::setPermissions(QString::fromStdString(path("list.skz")),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const ResultGrid shorter = gridOf({kThreeResults[0]});
+    writeResultList(shorter, path("list.skz"));
+
+    QCOMPARE(contents(path("list.skz")), bytesOf(encodeResultList(shorter)));
+    QCOMPARE(QFile::permissions(QString::fromStdString(path("list.skz"))),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                 QFileDevice::WriteUser);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.skz"});
+}
+
+void TestResultListFile::saveThroughALinkReplacesItsTarget() {
+    QVERIFY(QDir(dir_->path()).mkdir("lists"));
+    put(path("lists/real.skz"), "old");
+    QVERIFY(QFile::link(QString::fromStdString(path("lists/real.skz")),
+                        QString::fromStdString(path("link.skz"))));
+    const ResultGrid grid = gridOf(kThreeResults);
+    writeResultList(grid, path("link.skz"));
+
+    QVERIFY(QFileInfo(QString::fromStdString(path("link.skz"))).isSymLink());
+    QCOMPARE(contents(path("lists/real.skz")), bytesOf(encodeResultList(grid)));
+    QCOMPARE(QDir(dir_->filePath("lists")).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"real.skz"});
+}
+
+void TestResultListFile::errorTexts_data() {
+    QTest::addColumn<int>("err");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ENOENT") << ENOENT << "File not found";
+    QTest::newRow("ENOTDIR") << ENOTDIR << "File not found";
+    QTest::newRow("EACCES") << EACCES << "File access denied";
+    QTest::newRow("EPERM") << EPERM << "File access denied";
+    QTest::newRow("EROFS") << EROFS << "File access denied";
+    QTest::newRow("EISDIR") << EISDIR << "File access denied";
+    QTest::newRow("ENOSPC") << ENOSPC << "Disk full";
+    QTest::newRow("EDQUOT") << EDQUOT << "Disk full";
+    QTest::newRow("EIO") << EIO << QString::fromStdString(std::strerror(EIO));
+}
+
+void TestResultListFile::errorTexts() {
+    QFETCH(int, err);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(fileErrorText(err)), text);
+}
+
+QTEST_GUILESS_MAIN(TestResultListFile)
+#include "tst_resultlistfile.moc"
