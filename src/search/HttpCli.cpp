@@ -1,0 +1,473 @@
+#include "HttpCli.h"
+
+#include <QEventLoop>
+#include <QFileDevice>
+#include <QNetworkProxy>
+#include <QScopeGuard>
+#include <QTcpSocket>
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include "HttpResponseParser.h"
+
+namespace skimora {
+
+namespace {
+
+constexpr qint64 kReadChunk = 64 * 1024;
+
+[[noreturn]] void requestFailure(const std::string& reason) {
+    throw EHttpException(0, reason);
+}
+
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return lowerAscii(x) == lowerAscii(y);
+           });
+}
+
+bool isAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isHexDigit(char c) {
+    return isDigit(c) || (lowerAscii(c) >= 'a' && lowerAscii(c) <= 'f');
+}
+
+bool isScheme(std::string_view s) {
+    return !s.empty() && isAlpha(s.front()) && std::all_of(s.begin(), s.end(), [](char c) {
+        return isAlpha(c) || isDigit(c) || c == '+' || c == '-' || c == '.';
+    });
+}
+
+// A registered name or IPv4 address, or an IPv6 literal in brackets. Nothing that could end
+// the request line or the Host line early.
+bool isValidHost(std::string_view host) {
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        const std::string_view inner = host.substr(1, host.size() - 2);
+        return std::all_of(inner.begin(), inner.end(),
+                           [](char c) { return isHexDigit(c) || c == ':' || c == '.'; });
+    }
+    return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
+        return isAlpha(c) || isDigit(c) ||
+               std::string_view("-._~%!$&'()*+,;=").find(c) != std::string_view::npos;
+    });
+}
+
+// The bytes of a request target: anything but controls and blanks.
+bool isValidTarget(std::string_view path) {
+    return std::all_of(path.begin(), path.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u > 0x20 && u != 0x7f;
+    });
+}
+
+std::optional<quint16> parsePort(std::string_view text) {
+    if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), isDigit)) {
+        return std::nullopt;
+    }
+    int value = 0;
+    for (char c : text) {
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > 65535) {
+        return std::nullopt;
+    }
+    return static_cast<quint16>(value);
+}
+
+// "host" or "host:port"; the host may be an IPv6 literal in brackets.
+struct HostPort {
+    std::string_view host;
+    std::optional<std::string_view> port;
+};
+
+std::optional<HostPort> splitHostPort(std::string_view text) {
+    std::size_t hostEnd = 0;
+    if (!text.empty() && text.front() == '[') {
+        const std::size_t close = text.find(']');
+        if (close == std::string_view::npos) {
+            return std::nullopt;
+        }
+        hostEnd = close + 1;
+    } else {
+        hostEnd = std::min(text.find(':'), text.size());
+    }
+    HostPort result{text.substr(0, hostEnd), std::nullopt};
+    const std::string_view rest = text.substr(hostEnd);
+    if (!rest.empty()) {
+        if (rest.front() != ':') {
+            return std::nullopt;
+        }
+        result.port = rest.substr(1);
+    }
+    if (!isValidHost(result.host)) {
+        return std::nullopt;
+    }
+    return result;
+}
+
+// The name to hand to the socket: the brackets of an IPv6 literal removed.
+std::string socketHost(std::string_view host) {
+    if (!host.empty() && host.front() == '[') {
+        return std::string(host.substr(1, host.size() - 2));
+    }
+    return std::string(host);
+}
+
+// Names under the reserved top-level name "invalid" never resolve; they are refused here
+// without asking the resolver, as that name's reservation recommends.
+bool isReservedInvalidName(std::string_view host) {
+    if (!host.empty() && host.back() == '.') {
+        host.remove_suffix(1);
+    }
+    constexpr std::string_view kInvalid = "invalid";
+    if (host.size() < kInvalid.size() ||
+        !equalsIgnoringCase(host.substr(host.size() - kInvalid.size()), kInvalid)) {
+        return false;
+    }
+    return host.size() == kInvalid.size() || host[host.size() - kInvalid.size() - 1] == '.';
+}
+
+// One request address, split the way the request is built from it.
+struct Address {
+    std::string scheme;     // as written
+    std::string authority;  // host and port as written: the Host line and the proxy target
+    std::string host;       // what to connect to
+    quint16 port = 80;
+    std::string path;  // from the first "/" after the host, query included; at least "/"
+};
+
+Address splitAddress(std::string_view url) {
+    const std::string invalid = "invalid address: " + std::string(url);
+    Address address;
+    address.scheme = "http";
+    std::string_view rest = url;
+    const std::size_t separator = url.find("://");
+    if (separator != std::string_view::npos && separator < url.find_first_of("/?#")) {
+        address.scheme.assign(url.substr(0, separator));
+        rest = url.substr(separator + 3);
+    }
+    if (!equalsIgnoringCase(address.scheme, "http")) {
+        requestFailure("unsupported scheme in address: " + std::string(url));
+    }
+    const std::size_t authorityEnd = std::min(rest.find_first_of("/?#"), rest.size());
+    const std::optional<HostPort> hostPort = splitHostPort(rest.substr(0, authorityEnd));
+    if (!hostPort) {
+        requestFailure(invalid);
+    }
+    if (hostPort->port) {
+        const std::optional<quint16> port = parsePort(*hostPort->port);
+        if (!port) {
+            requestFailure(invalid);
+        }
+        address.port = *port;
+    }
+    address.authority.assign(rest.substr(0, authorityEnd));
+    address.host = socketHost(hostPort->host);
+    address.path.assign(rest.substr(authorityEnd));
+    if (address.path.empty() || address.path.front() != '/') {
+        address.path.insert(0, "/");
+    }
+    if (!isValidTarget(address.path)) {
+        requestFailure(invalid);
+    }
+    return address;
+}
+
+// The address a Location value points to, seen from the address that answered with it.
+Address relocated(const Address& base, std::string_view location) {
+    if (location.empty()) {
+        requestFailure("relocation without a target");
+    }
+    const std::size_t delimiter = location.find_first_of(":/?#");
+    if (delimiter != std::string_view::npos && location[delimiter] == ':' &&
+        isScheme(location.substr(0, delimiter))) {
+        if (location.substr(delimiter, 3) != "://") {
+            requestFailure("unsupported relocation: " + std::string(location));
+        }
+        return splitAddress(location);
+    }
+    if (location.substr(0, 2) == "//") {
+        return splitAddress(base.scheme + ":" + std::string(location));
+    }
+    Address next = base;
+    if (location.front() == '/') {
+        next.path.assign(location);
+    } else {
+        // Relative to the answering resource: its query for "?..." and "#...", else its
+        // folder.
+        const std::string_view basePath(base.path);
+        std::string_view stem = basePath.substr(0, basePath.find_first_of("?#"));
+        if (location.front() == '#') {
+            stem = basePath.substr(0, basePath.find('#'));
+        } else if (location.front() != '?') {
+            stem = stem.substr(0, stem.rfind('/') + 1);
+        }
+        next.path = std::string(stem) + std::string(location);
+    }
+    if (!isValidTarget(next.path)) {
+        requestFailure("invalid relocation: " + std::string(location));
+    }
+    return next;
+}
+
+struct Proxy {
+    std::string host;
+    quint16 port = 0;
+};
+
+Proxy parseProxy(std::string_view text, std::string_view portSetting) {
+    const std::optional<HostPort> hostPort = splitHostPort(text);
+    if (!hostPort) {
+        requestFailure("invalid proxy: " + std::string(text));
+    }
+    const std::string_view portText = hostPort->port ? *hostPort->port : portSetting;
+    const std::optional<quint16> port = parsePort(portText);
+    if (!port) {
+        requestFailure("the proxy port is not a number from 1 to 65535: \"" +
+                       std::string(portText) + "\"");
+    }
+    return Proxy{socketHost(hostPort->host), *port};
+}
+
+std::string requestFor(const Address& address, bool viaProxy) {
+    const std::string target =
+        viaProxy ? address.scheme + "://" + address.authority + address.path : address.path;
+    return "GET " + target + " HTTP/1.0\r\nHost: " + address.authority + "\r\n\r\n";
+}
+
+}  // namespace
+
+// The state of one request and its answer, shared by the socket's handlers and abort().
+struct HttpCli::Exchange {
+    QEventLoop* loop = nullptr;
+    QTcpSocket* socket = nullptr;
+    std::string host;
+    quint16 port = 0;
+    std::string request;
+    QPointer<QIODevice> sink;
+    bool hasSink = false;
+    HttpResponseParser parser;
+    bool headerSeen = false;
+    End end = End::None;
+    int statusCode = 0;
+    std::string message;  // the reason of a failure, or the target of a relocation
+};
+
+HttpCli::HttpCli(QObject* parent) : QObject(parent) {}
+
+HttpCli::~HttpCli() {
+    // Destroyed from a handler while a get waits: let that get unwind without us.
+    if (current_ != nullptr) {
+        finish(*current_, End::Interrupted);
+    }
+}
+
+void HttpCli::get() {
+    if (busy_) {
+        throw EHttpException(0, "a get is already under way");
+    }
+    busy_ = true;
+    abortRequested_ = false;
+    const QPointer<HttpCli> self(this);
+    const auto becomeIdle = qScopeGuard([self] {
+        if (self) {
+            self->busy_ = false;
+            self->current_ = nullptr;
+        }
+    });
+
+    // Settings changed by a handler during the get apply to the next one.
+    std::optional<Proxy> proxy;
+    if (!proxy_.empty()) {
+        proxy = parseProxy(proxy_, proxyPort_);
+    }
+    const QPointer<QIODevice> sink = sink_;
+    Address address = splitAddress(url_);
+
+    for (int relocations = 0;; ++relocations) {
+        Exchange ex;
+        ex.host = proxy ? proxy->host : address.host;
+        ex.port = proxy ? proxy->port : address.port;
+        ex.request = requestFor(address, proxy.has_value());
+        ex.sink = sink;
+        ex.hasSink = sink != nullptr;
+        if (!exchange(ex)) {
+            throw EHttpException(0, "the HTTP client was destroyed during the get");
+        }
+        switch (ex.end) {
+            case End::Done:
+                return;
+            case End::Relocated:
+                break;
+            case End::RequestFailure:
+                throw EHttpException(ex.statusCode, ex.message);
+            case End::OtherFailure:
+                throw std::runtime_error(ex.message);
+            case End::None:
+            case End::Interrupted:
+                throw EHttpException(0, "the wait for the answer was interrupted");
+        }
+        if (abortRequested_) {
+            throw EHttpException(0, "aborted");
+        }
+        if (relocations == kMaxRelocations) {
+            throw EHttpException(0,
+                                 "more than " + std::to_string(kMaxRelocations) + " relocations");
+        }
+        address = relocated(address, ex.message);
+    }
+}
+
+void HttpCli::abort() {
+    if (!busy_) {
+        return;
+    }
+    abortRequested_ = true;
+    if (current_ != nullptr) {
+        finish(*current_, End::RequestFailure, 0, "aborted");
+    }
+}
+
+bool HttpCli::exchange(Exchange& ex) {
+    if (isReservedInvalidName(ex.host)) {
+        ex.end = End::RequestFailure;
+        ex.message = "host not found: " + ex.host;
+        return true;
+    }
+    const QPointer<HttpCli> self(this);
+    QEventLoop loop;
+    QTcpSocket socket;
+    socket.setProxy(QNetworkProxy::NoProxy);
+    ex.loop = &loop;
+    ex.socket = &socket;
+    connect(&socket, &QTcpSocket::connected, this, [this, &ex] {
+        if (ex.end == End::None) {
+            ex.socket->write(ex.request.data(), static_cast<qint64>(ex.request.size()));
+        }
+    });
+    connect(&socket, &QTcpSocket::readyRead, this, [this, &ex] { readAnswer(ex); });
+    connect(&socket, &QTcpSocket::disconnected, this, [this, &ex] { answerEnded(ex); });
+    connect(&socket, &QTcpSocket::errorOccurred, this,
+            [this, &ex](QAbstractSocket::SocketError error) { socketFailed(ex, error); });
+    current_ = &ex;
+    socket.connectToHost(QString::fromStdString(ex.host), ex.port);
+    if (ex.end == End::None) {
+        loop.exec();
+    }
+    if (!self) {
+        return false;
+    }
+    current_ = nullptr;
+    // Closing here, outside the socket's own handlers, closes it at once: a refused answer's
+    // or a relocation's body is never read.
+    socket.disconnect(this);
+    socket.abort();
+    return true;
+}
+
+void HttpCli::readAnswer(Exchange& ex) {
+    while (ex.end == End::None) {
+        const QByteArray chunk = ex.socket->read(kReadChunk);
+        if (chunk.isEmpty()) {
+            return;
+        }
+        HttpResponseParser& parser = ex.parser;
+        parser.feed(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
+        if (parser.failed()) {
+            finish(ex, End::RequestFailure, 0, HttpResponseParser::describe(parser.error()));
+            return;
+        }
+        if (!parser.headerComplete()) {
+            continue;
+        }
+        if (!ex.headerSeen) {
+            ex.headerSeen = true;
+            if (parser.statusCode() >= 400) {
+                finish(ex, End::RequestFailure, parser.statusCode(), parser.reason());
+                return;
+            }
+            if (const std::string* location = parser.field("Location")) {
+                finish(ex, End::Relocated, parser.statusCode(), *location);
+                return;
+            }
+        }
+        writeBody(ex, parser.takeBody());
+    }
+}
+
+void HttpCli::answerEnded(Exchange& ex) {
+    readAnswer(ex);
+    if (ex.end != End::None) {
+        return;
+    }
+    ex.parser.finish();
+    if (ex.parser.failed()) {
+        finish(ex, End::RequestFailure, 0, HttpResponseParser::describe(ex.parser.error()));
+    } else {
+        finish(ex, End::Done);
+    }
+}
+
+void HttpCli::socketFailed(Exchange& ex, QAbstractSocket::SocketError error) {
+    if (error == QAbstractSocket::RemoteHostClosedError) {
+        answerEnded(ex);
+        return;
+    }
+    const std::string where = ex.host + ":" + std::to_string(ex.port);
+    switch (error) {
+        case QAbstractSocket::HostNotFoundError:
+            finish(ex, End::RequestFailure, 0, "host not found: " + ex.host);
+            break;
+        case QAbstractSocket::ConnectionRefusedError:
+            finish(ex, End::RequestFailure, 0, "connection refused: " + where);
+            break;
+        default:
+            finish(ex, End::RequestFailure, 0,
+                   "network error with " + where + ": " + ex.socket->errorString().toStdString());
+            break;
+    }
+}
+
+void HttpCli::writeBody(Exchange& ex, const std::string& bytes) {
+    if (bytes.empty() || !ex.hasSink) {
+        return;
+    }
+    QIODevice* sink = ex.sink;
+    if (sink == nullptr) {
+        finish(ex, End::OtherFailure, 0, "the receive sink was destroyed during the get");
+        return;
+    }
+    bool written = sink->write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+                   static_cast<qint64>(bytes.size());
+    // A file keeps what it has been given only once it is flushed; a full disk shows here.
+    if (auto* file = qobject_cast<QFileDevice*>(sink); written && file != nullptr) {
+        written = file->flush();
+    }
+    if (!written) {
+        finish(ex, End::OtherFailure, 0,
+               "cannot write the received page: " + sink->errorString().toStdString());
+    }
+}
+
+void HttpCli::finish(Exchange& ex, End end, int statusCode, const std::string& message) {
+    if (ex.end != End::None) {
+        return;
+    }
+    ex.end = end;
+    ex.statusCode = statusCode;
+    ex.message = message;
+    // No more of this socket's news: the get decides from here.
+    QObject::disconnect(ex.socket, nullptr, this, nullptr);
+    ex.loop->quit();
+}
+
+}  // namespace skimora

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QAbstractSocket>
+#include <QObject>
+#include <QPointer>
+#include <QtGlobal>
+#include <string>
+
+#include "HttpClient.h"
+
+namespace skimora {
+
+// Our own HTTP/1.0 client over a plain TCP socket. get() is synchronous for the caller but
+// runs a local event loop while it waits, so the window keeps handling input; an input
+// handler may call abort() then. One request line and one Host line are sent, nothing else;
+// relocations are followed up to kMaxRelocations times. The connection is never routed
+// through the platform's proxy settings: the proxy is the one set here.
+class HttpCli : public QObject, public HttpTransport {
+    Q_OBJECT
+
+public:
+    static constexpr int kMaxRelocations = 20;
+
+    explicit HttpCli(QObject* parent = nullptr);
+    ~HttpCli() override;
+
+    void setProxy(const std::string& proxy) override { proxy_ = proxy; }
+    void setProxyPort(const std::string& port) override { proxyPort_ = port; }
+    void setUrl(const std::string& url) override { url_ = url; }
+    void setReceiveSink(QIODevice* sink) override { sink_ = sink; }
+    void get() override;
+    void abort() override;
+    bool busy() const override { return busy_; }
+
+private:
+    struct Exchange;
+    enum class End { None, Done, Relocated, RequestFailure, OtherFailure, Interrupted };
+
+    // Runs one request to its end; false when the client was destroyed meanwhile.
+    bool exchange(Exchange& ex);
+    void readAnswer(Exchange& ex);
+    void answerEnded(Exchange& ex);
+    void socketFailed(Exchange& ex, QAbstractSocket::SocketError error);
+    void writeBody(Exchange& ex, const std::string& bytes);
+    void finish(Exchange& ex, End end, int statusCode = 0, const std::string& message = {});
+
+    std::string proxy_;
+    std::string proxyPort_;
+    std::string url_;
+    QPointer<QIODevice> sink_;
+    bool busy_ = false;
+    bool abortRequested_ = false;
+    Exchange* current_ = nullptr;
+};
+
+}  // namespace skimora

@@ -1,0 +1,709 @@
+#include <QBuffer>
+#include <QFile>
+#include <QNetworkProxy>
+#include <QPointer>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "HttpCli.h"
+#include "http_test_server.h"
+
+using skimora::EHttpException;
+using skimora::HttpCli;
+using skimora::test::HttpTestAnswer;
+using skimora::test::HttpTestServer;
+
+namespace {
+
+// How one get ended.
+struct Outcome {
+    enum class Kind { Returned, RequestFailure, OtherFailure };
+    Kind kind = Kind::Returned;
+    int status = 0;
+    QByteArray reason;
+    bool guardFired = false;
+
+    QByteArray describe() const {
+        static const char* const names[] = {"returned", "request failure", "other failure"};
+        return QByteArray(names[static_cast<int>(kind)]) + " " + QByteArray::number(status) +
+               " \"" + reason + "\"" + (guardFired ? " (stopped by the guard)" : "");
+    }
+};
+
+// Runs one get, aborted by a guard when it has not ended within a generous time, so a fault
+// shows as a failed check rather than a hung test.
+Outcome runGet(HttpCli* client) {
+    const QPointer<HttpCli> guarded(client);
+    Outcome outcome;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        outcome.guardFired = true;
+        if (guarded) {
+            guarded->abort();
+        }
+    });
+    guard.start(10000);
+    try {
+        client->get();
+    } catch (const EHttpException& e) {
+        outcome.kind = Outcome::Kind::RequestFailure;
+        outcome.status = e.statusCode();
+        outcome.reason = QByteArray::fromStdString(e.reason());
+    } catch (const std::runtime_error& e) {
+        outcome.kind = Outcome::Kind::OtherFailure;
+        outcome.reason = e.what();
+    }
+    return outcome;
+}
+
+// Takes a variable: the outcome is looked at more than once.
+#define VERIFY_OUTCOME(outcome, expectedKind)                                        \
+    QVERIFY2((outcome).kind == Outcome::Kind::expectedKind && !(outcome).guardFired, \
+             (outcome).describe().constData())
+
+// A port on which nothing listens: opened and closed again.
+quint16 closedPort() {
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0)) {
+        return 0;
+    }
+    return server.serverPort();
+}
+
+QByteArray withPorts(QByteArray text, quint16 port, quint16 other = 0) {
+    return text.replace("{port}", QByteArray::number(port))
+        .replace("{other}", QByteArray::number(other));
+}
+
+// A device that refuses every write, like a file on a full disk.
+class RefusingDevice : public QIODevice {
+public:
+    RefusingDevice() {
+        open(QIODevice::WriteOnly);
+        setErrorString("no room left");
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64) override { return -1; }
+};
+
+// A client and a sink for the body, wired together.
+struct Fetch {
+    HttpCli cli;
+    QBuffer sink;
+
+    explicit Fetch(const QByteArray& url, const QByteArray& proxy = {},
+                   const QByteArray& proxyPort = "80") {
+        sink.open(QIODevice::WriteOnly);
+        cli.setReceiveSink(&sink);
+        cli.setUrl(url.toStdString());
+        cli.setProxy(proxy.toStdString());
+        cli.setProxyPort(proxyPort.toStdString());
+    }
+    Outcome get() { return runGet(&cli); }
+};
+
+HttpTestAnswer page(const QByteArray& body) {
+    return HttpTestAnswer{{"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n" + body}};
+}
+
+// An answer whose header arrives but whose remaining bytes only come on release().
+HttpTestAnswer held(const QByteArray& head, const QByteArray& rest = "never read") {
+    return HttpTestAnswer{{head}, true, rest};
+}
+
+}  // namespace
+
+class TestHttpCli : public QObject {
+    Q_OBJECT
+
+private slots:
+    void requestBytes_data();
+    void requestBytes();
+    void answers_data();
+    void answers();
+    void refusedStatus_data();
+    void refusedStatus();
+    void malformedAnswer_data();
+    void malformedAnswer();
+    void relocation_data();
+    void relocation();
+    void relocationLimit_data();
+    void relocationLimit();
+    void noConnection_data();
+    void noConnection();
+    void eventLoopRunsDuringGet();
+    void abortWhileBodyArrives();
+    void abortWithNothingUnderWay();
+    void secondGetFailsAtOnce();
+    void sinkFailure_data();
+    void sinkFailure();
+    void sinkDestroyedDuringGet();
+    void clientDestroyedDuringGet();
+    void throughRealProxy();
+};
+
+void TestHttpCli::requestBytes_data() {
+    QTest::addColumn<QByteArray>("proxy");  // {port}: the test server's port
+    QTest::addColumn<QByteArray>("proxyPort");
+    QTest::addColumn<QByteArray>("url");
+    QTest::addColumn<QByteArray>("request");
+
+    QTest::newRow("direct, path and query")
+        << QByteArray() << QByteArray("not used when direct")
+        << QByteArray("http://127.0.0.1:{port}/search?q=a+b&n=10")
+        << QByteArray("GET /search?q=a+b&n=10 HTTP/1.0\r\nHost: 127.0.0.1:{port}\r\n\r\n");
+    QTest::newRow("direct, no path")
+        << QByteArray() << QByteArray("80") << QByteArray("http://127.0.0.1:{port}")
+        << QByteArray("GET / HTTP/1.0\r\nHost: 127.0.0.1:{port}\r\n\r\n");
+    QTest::newRow("direct, query without path")
+        << QByteArray() << QByteArray("80") << QByteArray("http://127.0.0.1:{port}?q=1")
+        << QByteArray("GET /?q=1 HTTP/1.0\r\nHost: 127.0.0.1:{port}\r\n\r\n");
+    QTest::newRow("direct, no scheme")
+        << QByteArray() << QByteArray("80") << QByteArray("127.0.0.1:{port}/x/y.html")
+        << QByteArray("GET /x/y.html HTTP/1.0\r\nHost: 127.0.0.1:{port}\r\n\r\n");
+    QTest::newRow("proxy host, port from the setting")
+        << QByteArray("127.0.0.1") << QByteArray("{port}")
+        << QByteArray("http://engine.example/search?q=a+b&n=10")
+        << QByteArray(
+               "GET http://engine.example/search?q=a+b&n=10 HTTP/1.0\r\n"
+               "Host: engine.example\r\n\r\n");
+    QTest::newRow("proxy host:port, setting ignored")
+        << QByteArray("127.0.0.1:{port}") << QByteArray("no number")
+        << QByteArray("http://engine.example/cgi?x=%2B")
+        << QByteArray(
+               "GET http://engine.example/cgi?x=%2B HTTP/1.0\r\nHost: engine.example\r\n\r\n");
+    QTest::newRow("proxy, address without path")
+        << QByteArray("127.0.0.1:{port}") << QByteArray("80") << QByteArray("http://engine.example")
+        << QByteArray("GET http://engine.example/ HTTP/1.0\r\nHost: engine.example\r\n\r\n");
+    QTest::newRow("proxy, address with its own port")
+        << QByteArray("127.0.0.1:{port}") << QByteArray("80")
+        << QByteArray("http://engine.example:8080/a")
+        << QByteArray(
+               "GET http://engine.example:8080/a HTTP/1.0\r\n"
+               "Host: engine.example:8080\r\n\r\n");
+    QTest::newRow("proxy, IPv6 literal address")
+        << QByteArray("127.0.0.1:{port}") << QByteArray("80")
+        << QByteArray("http://[2001:db8::1]:8080/a?b")
+        << QByteArray(
+               "GET http://[2001:db8::1]:8080/a?b HTTP/1.0\r\n"
+               "Host: [2001:db8::1]:8080\r\n\r\n");
+    QTest::newRow("proxy, scheme and host as written")
+        << QByteArray("127.0.0.1:{port}") << QByteArray("80")
+        << QByteArray("HTTP://Engine.Example/A")
+        << QByteArray("GET HTTP://Engine.Example/A HTTP/1.0\r\nHost: Engine.Example\r\n\r\n");
+}
+
+// The server receives exactly the request line and the Host line, nothing else.
+void TestHttpCli::requestBytes() {
+    QFETCH(QByteArray, proxy);
+    QFETCH(QByteArray, proxyPort);
+    QFETCH(QByteArray, url);
+    QFETCH(QByteArray, request);
+    HttpTestServer server;
+    QVERIFY(server.listen());
+    server.setAnswers({page("the page")});
+    const quint16 port = server.port();
+    Fetch fetch(withPorts(url, port), withPorts(proxy, port), withPorts(proxyPort, port));
+
+    const Outcome outcome = fetch.get();
+    VERIFY_OUTCOME(outcome, Returned);
+    QCOMPARE(fetch.sink.data(), QByteArray("the page"));
+    QCOMPARE(server.requests().size(), 1);
+    QCOMPARE(server.requests().first(), withPorts(request, port));
+    QVERIFY(!fetch.cli.busy());
+}
+
+void TestHttpCli::answers_data() {
+    QTest::addColumn<QList<QByteArray>>("parts");
+    QTest::addColumn<QByteArray>("body");
+    QByteArray allBytes;
+    for (int i = 0; i < 256; ++i) {
+        allBytes += static_cast<char>(i);
+    }
+    QTest::newRow("HTTP/1.0") << QList<QByteArray>{"HTTP/1.0 200 OK\r\n\r\nbody"}
+                              << QByteArray("body");
+    QTest::newRow("HTTP/1.1") << QList<QByteArray>{"HTTP/1.1 200 OK\r\nServer: x\r\n\r\nbody"}
+                              << QByteArray("body");
+    QTest::newRow("bare LF header")
+        << QList<QByteArray>{"HTTP/1.0 200 OK\nServer: x\n\nline\r\n"} << QByteArray("line\r\n");
+    QTest::newRow("many small packets")
+        << QList<QByteArray>{"HTT", "P/1.0 200 OK\r", "\n\r", "\nbo", "dy", " and more"}
+        << QByteArray("body and more");
+    QTest::newRow("no body") << QList<QByteArray>{"HTTP/1.0 204 No Content\r\n\r\n"}
+                             << QByteArray();
+    QTest::newRow("interim answer first")
+        << QList<QByteArray>{"HTTP/1.1 100 Continue\r\n\r\n", "HTTP/1.1 200 OK\r\n\r\nreal"}
+        << QByteArray("real");
+    QTest::newRow("every byte value")
+        << QList<QByteArray>{"HTTP/1.0 200 OK\r\n\r\n" + allBytes} << allBytes;
+    QTest::newRow("large body") << QList<QByteArray>{"HTTP/1.0 200 OK\r\n\r\n",
+                                                     QByteArray(300000, 'x'), "end"}
+                                << QByteArray(300000, 'x') + "end";
+}
+
+// Every byte after the header's empty line lands in the sink, unchanged, until the server
+// closes.
+void TestHttpCli::answers() {
+    QFETCH(QList<QByteArray>, parts);
+    QFETCH(QByteArray, body);
+    HttpTestServer server;
+    QVERIFY(server.listen());
+    server.setAnswers({HttpTestAnswer{parts}});
+    Fetch fetch(server.url("/"));
+
+    const Outcome outcome = fetch.get();
+    VERIFY_OUTCOME(outcome, Returned);
+    QCOMPARE(fetch.sink.data(), body);
+}
+
+void TestHttpCli::refusedStatus_data() {
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("404, body in the same packet")
+        << QByteArray("HTTP/1.0 404 Not Found\r\nContent-Type: text/html\r\n\r\n<p>missing</p>")
+        << 404 << QByteArray("Not Found");
+    QTest::newRow("500, body held back") << QByteArray("HTTP/1.1 500 Internal Server Error\r\n\r\n")
+                                         << 500 << QByteArray("Internal Server Error");
+    QTest::newRow("400 with a relocation")
+        << QByteArray("HTTP/1.0 400 Bad Request\r\nLocation: /elsewhere\r\n\r\n") << 400
+        << QByteArray("Bad Request");
+    QTest::newRow("bare LF header")
+        << QByteArray("HTTP/1.0 403 Forbidden\n\nno") << 403 << QByteArray("Forbidden");
+}
+
+// A status of 400 or more fails at once: nothing is written, the rest is not waited for.
+void TestHttpCli::refusedStatus() {
+    QFETCH(QByteArray, head);
+    QFETCH(int, status);
+    QFETCH(QByteArray, reason);
+    HttpTestServer server;
+    QVERIFY(server.listen());
+    server.setAnswers({held(head), page("must not be asked for")});
+    Fetch fetch(server.url("/page"));
+
+    const Outcome outcome = fetch.get();
+    VERIFY_OUTCOME(outcome, RequestFailure);
+    QCOMPARE(outcome.status, status);
+    QCOMPARE(outcome.reason, reason);
+    QCOMPARE(fetch.sink.data(), QByteArray());
+    QCOMPARE(server.requests().size(), 1);
+    QTRY_COMPARE(server.closedByClient(), 1);
+    QVERIFY(!fetch.cli.busy());
+}
+
+void TestHttpCli::malformedAnswer_data() {
+    QTest::addColumn<QList<QByteArray>>("parts");
+    QTest::addColumn<bool>("hold");
+    QTest::newRow("malformed status line") << QList<QByteArray>{"HTTP/1.0 OK\r\n\r\nbody"} << true;
+    QTest::newRow("not HTTP") << QList<QByteArray>{"<html>hello</html>\n"} << true;
+    QTest::newRow("closed in the status line") << QList<QByteArray>{"HTTP/1.0 200"} << false;
+    QTest::newRow("closed in the header")
+        << QList<QByteArray>{"HTTP/1.0 200 OK\r\nA: b\r\n"} << false;
+    QTest::newRow("closed without a byte") << QList<QByteArray>{} << false;
+    QTest::newRow("header larger than 64 KiB")
+        << QList<QByteArray>{"HTTP/1.0 200 OK\r\n", "X-Filler: " + QByteArray(70000, 'a')} << true;
+}
+
+// An answer that is not a well-formed HTTP answer is a request failure; nothing is written.
+void TestHttpCli::malformedAnswer() {
+    QFETCH(QList<QByteArray>, parts);
+    QFETCH(bool, hold);
+    HttpTestServer server;
+    QVERIFY(server.listen());
+    server.setAnswers({HttpTestAnswer{parts, hold, "\r\n\r\nlate body"}});
+    Fetch fetch(server.url("/"));
+
+    const Outcome outcome = fetch.get();
+    VERIFY_OUTCOME(outcome, RequestFailure);
+    QCOMPARE(outcome.status, 0);
+    QVERIFY(!outcome.reason.isEmpty());
+    QCOMPARE(fetch.sink.data(), QByteArray());
+    QVERIFY(!fetch.cli.busy());
+}
+
+void TestHttpCli::relocation_data() {
+    QTest::addColumn<bool>("viaProxy");  // server A is then the proxy
+    QTest::addColumn<QByteArray>("url");
+    QTest::addColumn<QByteArray>("location");  // {port}: A, {other}: B
+    QTest::addColumn<bool>("secondOnA");
+    QTest::addColumn<QByteArray>("secondRequest");
+
+    QTest::newRow("absolute, to another server")
+        << false << QByteArray("http://127.0.0.1:{port}/start")
+        << QByteArray("http://127.0.0.1:{other}/final?x=1") << false
+        << QByteArray("GET /final?x=1 HTTP/1.0\r\nHost: 127.0.0.1:{other}\r\n\r\n");
+    QTest::newRow("from the root, same server")
+        << false << QByteArray("http://127.0.0.1:{port}/dir/start?q=1") << QByteArray("/final?x=1")
+        << true << QByteArray("GET /final?x=1 HTTP/1.0\r\nHost: 127.0.0.1:{port}\r\n\r\n");
+    QTest::newRow("from the folder, same server")
+        << false << QByteArray("http://127.0.0.1:{port}/dir/start?q=/1") << QByteArray("next?p=2")
+        << true << QByteArray("GET /dir/next?p=2 HTTP/1.0\r\nHost: 127.0.0.1:{port}\r\n\r\n");
+    QTest::newRow("from the root, through the proxy")
+        << true << QByteArray("http://engine.example/start") << QByteArray("/final") << true
+        << QByteArray("GET http://engine.example/final HTTP/1.0\r\nHost: engine.example\r\n\r\n");
+    QTest::newRow("absolute, through the proxy")
+        << true << QByteArray("http://engine.example/start")
+        << QByteArray("http://other.example:81/x") << true
+        << QByteArray("GET http://other.example:81/x HTTP/1.0\r\nHost: other.example:81\r\n\r\n");
+}
+
+// Only the page at the new location reaches the sink; the relocating answer's body is never
+// waited for: its connection is closed as soon as its header ends.
+void TestHttpCli::relocation() {
+    QFETCH(bool, viaProxy);
+    QFETCH(QByteArray, url);
+    QFETCH(QByteArray, location);
+    QFETCH(bool, secondOnA);
+    QFETCH(QByteArray, secondRequest);
+    HttpTestServer a;
+    HttpTestServer b;
+    QVERIFY(a.listen());
+    QVERIFY(b.listen());
+    const QByteArray moved = withPorts(location, a.port(), b.port());
+    a.setAnswers({held("HTTP/1.0 302 Found\r\nLocation: " + moved + "\r\n\r\n", "moved body"),
+                  page("final page")});
+    b.setAnswers({page("final page")});
+    Fetch fetch(withPorts(url, a.port()), viaProxy ? a.url("").mid(7) : QByteArray());
+
+    const Outcome outcome = fetch.get();
+    VERIFY_OUTCOME(outcome, Returned);
+    QCOMPARE(fetch.sink.data(), QByteArray("final page"));
+    QCOMPARE(a.requests().size() + b.requests().size(), 2);
+    const QByteArray second = secondOnA ? a.requests().value(1) : b.requests().value(0);
+    QCOMPARE(second, withPorts(secondRequest, a.port(), b.port()));
+    QTRY_COMPARE(a.closedByClient(), 1);
+}
+
+void TestHttpCli::relocationLimit_data() {
+    QTest::addColumn<int>("relocations");
+    QTest::addColumn<bool>("arrives");
+    QTest::newRow("20 relocations are followed") << 20 << true;
+    QTest::newRow("the 21st is not") << 21 << false;
+}
+
+void TestHttpCli::relocationLimit() {
+    QFETCH(int, relocations);
+    QFETCH(bool, arrives);
+    HttpTestServer server;
+    QVERIFY(server.listen());
+    server.setAnswerer([relocations](int connection, const QByteArray&) {
+        if (connection < relocations) {
+            return HttpTestAnswer{{"HTTP/1.0 301 Moved Permanently\r\nLocation: /hop/" +
+                                   QByteArray::number(connection + 1) + "\r\n\r\n"}};
+        }
+        return page("arrived");
+    });
+    Fetch fetch(server.url("/hop/0"));
+
+    const Outcome outcome = fetch.get();
+    if (arrives) {
+        VERIFY_OUTCOME(outcome, Returned);
+        QCOMPARE(fetch.sink.data(), QByteArray("arrived"));
+    } else {
+        VERIFY_OUTCOME(outcome, RequestFailure);
+        QCOMPARE(fetch.sink.data(), QByteArray());
+    }
+    const int asked = HttpCli::kMaxRelocations + 1;
+    QCOMPARE(server.requests().size(), asked);
+    QVERIFY(server.requests().last().startsWith("GET /hop/" + QByteArray::number(asked - 1) + " "));
+    QVERIFY(!fetch.cli.busy());
+}
+
+void TestHttpCli::noConnection_data() {
+    QTest::addColumn<QByteArray>("proxy");  // {port}: a listening server, {other}: a closed port
+    QTest::addColumn<QByteArray>("proxyPort");
+    QTest::addColumn<QByteArray>("url");
+    QTest::addColumn<QByteArray>("reasonPart");
+
+    const QByteArray live = "http://127.0.0.1:{port}/";
+    auto row = [](const char* name, const QByteArray& proxy, const QByteArray& proxyPort,
+                  const QByteArray& url, const QByteArray& reasonPart) {
+        QTest::newRow(name) << proxy << proxyPort << url << reasonPart;
+    };
+    row("connection refused", "", "80", "http://127.0.0.1:{other}/", "refused");
+    row("proxy refuses", "127.0.0.1:{other}", "80", live, "refused");
+    row("unresolvable host", "", "80", "http://no-such-engine.invalid/search?q=1", "not found");
+    row("unresolvable proxy", "proxy.invalid", "{port}", live, "not found");
+    row("proxy port not a number", "127.0.0.1", "80a", live, "port");
+    row("proxy port empty", "127.0.0.1", "", live, "port");
+    row("proxy port zero", "127.0.0.1", "0", live, "port");
+    row("proxy port too large", "127.0.0.1", "65536", live, "port");
+    row("port in the proxy text not a number", "127.0.0.1:x{port}", "{port}", live, "port");
+    row("empty port in the proxy text", "127.0.0.1:", "{port}", live, "port");
+    row("blank in the proxy text", "127.0.0.1 ", "{port}", live, "proxy");
+    row("port in the address not a number", "", "80", "http://127.0.0.1:{port}x/", "address");
+    row("address without host", "", "80", "http:///search", "address");
+    row("blank in the address", "", "80", "http://127.0.0.1:{port}/a b", "address");
+    row("line break in the address", "", "80", "http://127.0.0.1:{port}/a\r\nX: y", "address");
+    row("other scheme", "", "80", "https://127.0.0.1:{port}/", "scheme");
+}
+
+// No request reaches any server, and the get fails as a request failure.
+void TestHttpCli::noConnection() {
+    QFETCH(QByteArray, proxy);
+    QFETCH(QByteArray, proxyPort);
+    QFETCH(QByteArray, url);
+    QFETCH(QByteArray, reasonPart);
+    HttpTestServer server;
+    QVERIFY(server.listen());
+    const quint16 closed = closedPort();
+    QVERIFY(closed != 0);
+    Fetch fetch(withPorts(url, server.port(), closed), withPorts(proxy, server.port(), closed),
+                withPorts(proxyPort, server.port(), closed));
+
+    const Outcome outcome = fetch.get();
+    VERIFY_OUTCOME(outcome, RequestFailure);
+    QCOMPARE(outcome.status, 0);
+    QVERIFY2(outcome.reason.contains(reasonPart), outcome.reason.constData());
+    QCOMPARE(fetch.sink.data(), QByteArray());
+    QVERIFY(!fetch.cli.busy());
+    QTest::qWait(0);
+    QCOMPARE(server.requests().size(), 0);
+}
+
+// The answer is completed only by a timer of the caller's loop: the get can return only if
+// that loop kept running. The first part is in the sink before the rest is sent.
+void TestHttpCli::eventLoopRunsDuringGet() {
+    HttpTestServer server;
+    QVERIFY(server.listen());
+    server.setAnswers({held("HTTP/1.0 200 OK\r\n\r\nstart ", "end")});
+    Fetch fetch(server.url("/"));
+    bool sawStart = false;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, [&] {
+        if (fetch.sink.data() == "start ") {
+            sawStart = true;
+            tick.stop();
+            server.release();
+        }
+    });
+    tick.start(5);
+
+    const Outcome outcome = fetch.get();
+    VERIFY_OUTCOME(outcome, Returned);
+    QVERIFY(sawStart);
+    QCOMPARE(fetch.sink.data(), QByteArray("start end"));
+}
+
+// Abort from a handler while the body arrives: the get ends with the request failure, the
+// part received stays in the sink, and the connection is closed.
+void TestHttpCli::abortWhileBodyArrives() {
+    HttpTestServer server;
+    QVERIFY(server.listen());
+    server.setAnswers({held("HTTP/1.0 200 OK\r\n\r\n<p>first hit</p>", "<p>second hit</p>")});
+    Fetch fetch(server.url("/"));
+    bool busyWhenAborted = false;
+    connect(&fetch.sink, &QIODevice::bytesWritten, [&] {
+        if (fetch.sink.data() == "<p>first hit</p>") {
+            busyWhenAborted = fetch.cli.busy();
+            fetch.cli.abort();
+        }
+    });
+
+    const Outcome outcome = fetch.get();
+    VERIFY_OUTCOME(outcome, RequestFailure);
+    QVERIFY(busyWhenAborted);
+    QCOMPARE(fetch.sink.data(), QByteArray("<p>first hit</p>"));
+    QTRY_COMPARE(server.closedByClient(), 1);
+    QVERIFY(!fetch.cli.busy());
+}
+
+// An abort with nothing under way leaves no trace: the next get completes.
+void TestHttpCli::abortWithNothingUnderWay() {
+    HttpTestServer server;
+    QVERIFY(server.listen());
+    server.setAnswers({page("one"), page("two")});
+    Fetch fetch(server.url("/"));
+    fetch.cli.abort();
+    QVERIFY(!fetch.cli.busy());
+    const Outcome first = fetch.get();
+    VERIFY_OUTCOME(first, Returned);
+    fetch.cli.abort();
+    const Outcome second = fetch.get();
+    VERIFY_OUTCOME(second, Returned);
+    QCOMPARE(fetch.sink.data(), QByteArray("onetwo"));
+    QCOMPARE(server.requests().size(), 2);
+}
+
+// A get started by a handler while one waits fails at once, without a connection, and the
+// first get goes on with its own settings.
+void TestHttpCli::secondGetFailsAtOnce() {
+    HttpTestServer server;
+    QVERIFY(server.listen());
+    server.setAnswers({held("HTTP/1.0 200 OK\r\n\r\nbegin ", "end")});
+    Fetch fetch(server.url("/"));
+    QBuffer otherSink;
+    otherSink.open(QIODevice::WriteOnly);
+    bool secondFailed = false;
+    bool stillBusy = false;
+    connect(&server, &HttpTestServer::holding, [&] {
+        fetch.cli.setUrl(server.url("/other").toStdString());
+        fetch.cli.setReceiveSink(&otherSink);
+        try {
+            fetch.cli.get();
+        } catch (const EHttpException&) {
+            secondFailed = true;
+        }
+        stillBusy = fetch.cli.busy();
+        server.release();
+    });
+
+    const Outcome outcome = fetch.get();
+    VERIFY_OUTCOME(outcome, Returned);
+    QVERIFY(secondFailed);
+    QVERIFY(stillBusy);
+    QCOMPARE(fetch.sink.data(), QByteArray("begin end"));
+    QCOMPARE(otherSink.data(), QByteArray());
+    QCOMPARE(server.requests().size(), 1);
+    QVERIFY(!fetch.cli.busy());
+}
+
+void TestHttpCli::sinkFailure_data() {
+    QTest::addColumn<bool>("fullDisk");
+    QTest::newRow("device refuses writes") << false;
+    QTest::newRow("file on a full disk") << true;
+}
+
+// A sink that cannot take the body is not a request failure: the get ends with another
+// failure, the connection is closed and the client can fetch again.
+void TestHttpCli::sinkFailure() {
+    QFETCH(bool, fullDisk);
+    std::unique_ptr<QIODevice> sink;
+    if (fullDisk) {
+        auto file = std::make_unique<QFile>("/dev/full");
+        if (!file->open(QIODevice::WriteOnly)) {
+            QSKIP("no /dev/full on this system");
+        }
+        sink = std::move(file);
+    } else {
+        sink = std::make_unique<RefusingDevice>();
+    }
+    HttpTestServer server;
+    QVERIFY(server.listen());
+    server.setAnswers({held("HTTP/1.0 200 OK\r\n\r\nbody"), page("again")});
+    Fetch fetch(server.url("/"));
+    fetch.cli.setReceiveSink(sink.get());
+
+    const Outcome outcome = fetch.get();
+    VERIFY_OUTCOME(outcome, OtherFailure);
+    QVERIFY2(outcome.reason.contains("cannot write"), outcome.reason.constData());
+    QVERIFY(!fetch.cli.busy());
+    QTRY_COMPARE(server.closedByClient(), 1);
+
+    fetch.cli.setReceiveSink(&fetch.sink);
+    const Outcome again = fetch.get();
+    VERIFY_OUTCOME(again, Returned);
+    QCOMPARE(fetch.sink.data(), QByteArray("again"));
+}
+
+void TestHttpCli::sinkDestroyedDuringGet() {
+    HttpTestServer server;
+    QVERIFY(server.listen());
+    server.setAnswers({held("HTTP/1.0 200 OK\r\n\r\nfirst ", "second")});
+    HttpCli cli;
+    auto* sink = new QBuffer;
+    sink->open(QIODevice::WriteOnly);
+    cli.setReceiveSink(sink);
+    cli.setUrl(server.url("/").toStdString());
+    connect(sink, &QIODevice::bytesWritten, sink, [&] {
+        QTimer::singleShot(0, [&] {
+            if (sink != nullptr) {
+                delete sink;
+                sink = nullptr;
+                server.release();
+            }
+        });
+    });
+
+    const Outcome outcome = runGet(&cli);
+    VERIFY_OUTCOME(outcome, OtherFailure);
+    QVERIFY2(outcome.reason.contains("destroyed"), outcome.reason.constData());
+    QVERIFY(!cli.busy());
+}
+
+// The client deleted by a handler while its get waits: the get unwinds with the request
+// failure, touching nothing of the deleted client, and the connection is closed.
+void TestHttpCli::clientDestroyedDuringGet() {
+    HttpTestServer server;
+    QVERIFY(server.listen());
+    server.setAnswers({held("HTTP/1.0 200 OK\r\n\r\nfirst ")});
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    auto* cli = new HttpCli;
+    cli->setReceiveSink(&sink);
+    cli->setUrl(server.url("/").toStdString());
+    connect(&server, &HttpTestServer::holding, [&] { QTimer::singleShot(0, [&] { delete cli; }); });
+
+    const Outcome outcome = runGet(cli);
+    VERIFY_OUTCOME(outcome, RequestFailure);
+    QTRY_COMPARE(server.closedByClient(), 1);
+}
+
+// A page of a local server fetched through a real HTTP proxy, started for this test.
+void TestHttpCli::throughRealProxy() {
+    QString tinyproxy = QStandardPaths::findExecutable("tinyproxy");
+    if (tinyproxy.isEmpty()) {
+        tinyproxy = QStandardPaths::findExecutable("tinyproxy", {"/usr/bin", "/usr/sbin"});
+    }
+    if (tinyproxy.isEmpty()) {
+        QSKIP(
+            "tinyproxy is not installed (Debian package tinyproxy-bin): no test through a "
+            "real proxy");
+    }
+    HttpTestServer server;
+    QVERIFY(server.listen());
+    server.setAnswers({page("page through the proxy")});
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const quint16 proxyPort = closedPort();
+    QVERIFY(proxyPort != 0);
+    QFile conf(dir.filePath("tinyproxy.conf"));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write("Port " + QByteArray::number(proxyPort) +
+               "\nListen 127.0.0.1\nAllow 127.0.0.1\nTimeout 20\nMaxClients 4\nLogLevel Info\n");
+    conf.close();
+
+    QProcess proxy;
+    proxy.setProcessChannelMode(QProcess::MergedChannels);
+    proxy.start(tinyproxy, {"-d", "-c", conf.fileName()});
+    QVERIFY2(proxy.waitForStarted(5000), qPrintable(proxy.errorString()));
+    const auto stop = qScopeGuard([&] {
+        proxy.terminate();
+        if (!proxy.waitForFinished(5000)) {
+            proxy.kill();
+            proxy.waitForFinished(5000);
+        }
+    });
+    auto listening = [&] {
+        QTcpSocket probe;
+        probe.setProxy(QNetworkProxy::NoProxy);
+        probe.connectToHost(QHostAddress::LocalHost, proxyPort);
+        return probe.waitForConnected(200);
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(listening() || proxy.state() == QProcess::NotRunning,
+                              "tinyproxy does not listen", 10000);
+    QVERIFY2(proxy.state() == QProcess::Running, proxy.readAll().constData());
+
+    Fetch fetch(server.url("/page?q=a+b"), "127.0.0.1", QByteArray::number(proxyPort));
+    const Outcome outcome = fetch.get();
+    VERIFY_OUTCOME(outcome, Returned);
+    QCOMPARE(fetch.sink.data(), QByteArray("page through the proxy"));
+    QCOMPARE(server.requests().size(), 1);
+    QVERIFY2(server.requests().first().startsWith("GET /page?q=a+b HTTP/1."),
+             server.requests().first().constData());
+}
+
+QTEST_GUILESS_MAIN(TestHttpCli)
+#include "tst_httpcli.moc"
