@@ -1,0 +1,122 @@
+// The pages on the three search options and on the proxy setup.
+#include "HelpPageKit.h"
+#include "HelpPicture.h"
+#include "WebSHF.h"
+
+namespace skimora {
+
+namespace {
+
+// The six steps of a Simple mode search; only the option chosen in the second step differs.
+void simpleSteps(HelpBox& steps, const QString& option) {
+    steps.step("1.  Go to the \"Search\" tab.");
+    steps.step("2.  Choose \"" + option + "\".");
+    steps.step("3.  Type your keywords into the Search box,");
+    steps.step("     with a blank between them.");
+    steps.step("4.  Go to the \"Advanced\" tab.");
+    steps.step("5.  Tick the engines you want, or \"All Engines\".");
+    steps.step("6.  Press the Search button to start.");
+    steps.gap();
+    steps.text("Choosing \"" + option + "\" ticks");
+    steps.text("\"All Engines\" for you; untick it to ask only the");
+    steps.text("engines you tick. The results appear in the list");
+    steps.text("as they arrive.");
+}
+
+HelpPicture* makeTabPicture(const char* name, QSize box, const QString& what) {
+    auto* picture = new HelpPicture(box);
+    picture->setObjectName(QString::fromLatin1(name));
+    picture->setAccessibleName(what);
+    return picture;
+}
+
+}  // namespace
+
+QWidget* THelpForm::buildAnyKeyword() {
+    HelpTopic t =
+        makeHelpTopic({"hpanel5", "Button3", "helpprev5", "helpnext5", "Button11"}, "Any Keyword");
+    wireTopic(t, &THelpForm::helpprev5Click, &THelpForm::helpnext5Click);
+    HelpBox& b = t.box;
+    b.line()
+        .text("Any Keyword is the first option of the ")
+        .word("SimpleModeW5", "Simple Mode")
+        .text(". It finds the documents that contain");
+    b.text("one or more of your keywords, so it brings the most results.");
+    b.gap();
+    anyKeywordPicture_ =
+        makeTabPicture("SearchTabPicture5", {167, 190}, "Picture of the Search tab");
+    HelpBox steps = b.beside(anyKeywordPicture_);
+    simpleSteps(steps, "Match any Keyword");
+    return t.panel;
+}
+
+QWidget* THelpForm::buildAllKeywords() {
+    HelpTopic t = makeHelpTopic({"hpanel6", "Button12", "helpprev6", "helpnext6", "Button15"},
+                                "All Keywords");
+    wireTopic(t, &THelpForm::helpprev6Click, &THelpForm::helpnext6click);
+    HelpBox& b = t.box;
+    b.text("All Keywords finds only the documents that contain all of your keywords, so it");
+    b.text("brings fewer results, but closer ones.");
+    b.line()
+        .text("For a separate search for each engine, use the ")
+        .link("Label92", "Advanced Mode.", this, &THelpForm::AdvModeVisClick);
+    b.gap();
+    allKeywordsPicture_ =
+        makeTabPicture("SearchTabPicture6", {167, 190}, "Picture of the Search tab");
+    HelpBox steps = b.beside(allKeywordsPicture_);
+    simpleSteps(steps, "Match All Keywords");
+    return t.panel;
+}
+
+QWidget* THelpForm::buildAdvanced() {
+    HelpTopic t =
+        makeHelpTopic({"hpanel7", "Button16", "helpprev7", "helpnext7", "Button19"}, "Advanced");
+    wireTopic(t, &THelpForm::helpprev7Click, &THelpForm::helpnext7Click);
+    HelpBox& b = t.box;
+    b.line()
+        .text("With the ")
+        .link("Label104", "Advanced Mode", this, &THelpForm::AdvModeVisClick)
+        .text(" option each engine gets a search of its own. It is not bound");
+    b.text("to Any or All, so you can use the signs each engine understands.");
+    b.gap();
+    advancedPicture_ =
+        makeTabPicture("AdvancedTabPicture7", {198, 176}, "Picture of the Advanced tab");
+    HelpBox steps = b.beside(advancedPicture_);
+    steps.step("1.  On the \"Search\" tab, choose \"Advanced\".");
+    steps.step("2.  Go to the \"Advanced\" tab (Skimora opens it");
+    steps.step("     for you).");
+    steps.step("3.  Type a search into the box beside each engine");
+    steps.step("     you want to ask.");
+    steps.step("4.  Tick those engines.");
+    steps.step("5.  Press the Search button to start.");
+    steps.gap();
+    steps.text("Choosing \"Advanced\" unticks \"All Engines\" and");
+    steps.text("greys out the Search box; its text is kept. If you");
+    steps.text("tick \"All Engines\", every engine is asked, also");
+    steps.text("those whose box is empty.");
+    return t.panel;
+}
+
+QWidget* THelpForm::buildSetup() {
+    HelpTopic t =
+        makeHelpTopic({"hpanel8", "Button6", "helpprev8", "helpnext8", "Button14"}, "Setup");
+    wireTopic(t, &THelpForm::helpprev8Click, &THelpForm::helpnext8Click);
+    HelpBox& b = t.box;
+    b.text("Skimora can reach the search engines through a proxy server. The two proxy fields");
+    b.text("are on the \"Setup\" tab of the main window.");
+    b.gap();
+    b.text("If you do not use a proxy, or do not know its settings, leave both fields empty.");
+    b.gap();
+    b.text("Otherwise, on the \"Setup\" tab:");
+    b.step(
+        "1.  Type the IP number of the proxy host (for example 10.0.0.1) into the Proxy Host "
+        "field.");
+    b.step("2.  Type its port number (for example 8080) into the Proxy Port field.");
+    b.gap();
+    b.text("A change takes effect with the next page Skimora fetches. The settings are kept for");
+    b.text("the next time only when you leave Skimora with the Exit button or File > \"Exit\";");
+    b.text("closing the window in another way keeps the settings you had before.");
+    return t.panel;
+}
+
+}  // namespace skimora
