@@ -11,17 +11,24 @@ ClickLabel::ClickLabel(const QString& text, QWidget* parent) : QLabel(text, pare
 }
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    // A double-click is a click followed by the double-click itself; the release that ends
+    // the double-click is no second click.
+    if (afterDoubleClick_) {
+        afterDoubleClick_ = false;
+    } else if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         emit clicked();
     }
-    QLabel::mouseReleaseEvent(event);
+    event->accept();  // a click on a link is no click on the panel behind it
 }
+
+void ClickLabel::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
 void ClickLabel::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
+        afterDoubleClick_ = true;
         emit doubleClicked();
     }
-    QLabel::mouseDoubleClickEvent(event);
+    event->accept();
 }
 
 void ClickLabel::mouseMoveEvent(QMouseEvent* event) {

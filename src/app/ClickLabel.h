@@ -17,10 +17,14 @@ signals:
     void mouseMoved();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool afterDoubleClick_ = false;
 };
 
 // A panel that reports clicks on itself (not on its children).

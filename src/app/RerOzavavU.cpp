@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "ButtonPictures.h"
+#include "ClickLabel.h"
 #include "CoreText.h"
 #include "ErrorBox.h"
 #include "HttpCli.h"
@@ -57,7 +58,8 @@ TForm1::TForm1(TForm1Options options, QWidget* parent)
         ownHttp_.reset(own);
         HttpCli1 = own;
     }
-    driver_ = std::make_unique<RunDriver>(state_, grid_, *this, *HttpCli1, localPath(scratchPath_));
+    RunHost& host = *this;
+    driver_ = std::make_unique<RunDriver>(state_, grid_, host, *HttpCli1, localPath(scratchPath_));
     buildLayout();
     FormCreate();
 }

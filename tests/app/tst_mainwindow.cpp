@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QTest>
 #include <QUrl>
@@ -75,7 +76,7 @@ void TestMainWindow::startState() {
     WindowFixture f;
     TForm1& w = *f.form;
     QCOMPARE(w.IniName(), QStringLiteral("skimini"));
-    QCOMPARE(w.ExeDir(), QStringLiteral("/opt/skimora/bin/"));
+    QCOMPARE(w.ExeDir(), f.dir.filePath("bin/"));
     QCOMPARE(f.tabs()->currentWidget()->objectName(), QStringLiteral("SearchSheet"));
     QStringList tabs;
     for (int i = 0; i < f.tabs()->count(); ++i) {
@@ -250,7 +251,18 @@ void TestMainWindow::linksOpenMakerPages() {
     f.tabs()->setCurrentIndex(0);
     QTest::mouseClick(f.label("Label3"), Qt::LeftButton);
     QTest::mouseClick(f.label("Label4"), Qt::LeftButton);
-    QTest::mouseDClick(f.label("Image1"), Qt::LeftButton);
+    // A double-click on the picture, as the window system delivers it: press, release,
+    // double-click, release.
+    QWidget* image = f.label("Image1");
+    const QPointF at(5, 5);
+    const QPointF global = image->mapToGlobal(at);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        const bool down = type != QEvent::MouseButtonRelease;
+        QMouseEvent event(type, at, global, Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(image, &event);
+    }
     QTest::mouseClick(f.find<QWidget>("Panel1"), Qt::LeftButton, {}, QPoint(2, 2));
     QList<QUrl> expected{QUrl(home), QUrl(download), QUrl(ecard), QUrl(home), QUrl(home),
                          QUrl(home), QUrl(ecard), QUrl(ecard)};

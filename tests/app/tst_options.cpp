@@ -113,8 +113,7 @@ void TestOptions::untickingNeverChangesAllEngines() {
     f.check("WEngInfoC")->click();
     QVERIFY(f.check("WEngAllC")->isChecked());
     // "All Engines" unticked by hand changes nothing else.
-    f.check("WEngLycC")->click();
-    f.check("WEngAllC")->click();
+    f.check("WEngLycC")->click();  // unticks "All Engines"
     f.check("WEngAllC")->click();
     f.check("WEngAllC")->click();
     QVERIFY(!f.check("WEngAllC")->isChecked());

@@ -23,7 +23,7 @@ void answerDialog(const QString& name, bool accept = true) {
             return;
         }
         dialog->selectFile(name);
-        dialog->accept();
+        QMetaObject::invokeMethod(dialog, "accept");
     });
 }
 

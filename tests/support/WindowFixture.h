@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -32,7 +34,8 @@ struct WindowFixture {
     explicit WindowFixture(const QString& settings = QString()) {
         ErrorBox::setReporter([this](QWidget*, const QString& m) { errors << m; });
         TForm1Options o;
-        o.executablePath = QStringLiteral("/opt/skimora/bin/skimora");
+        QDir().mkpath(dir.filePath(QStringLiteral("bin")));
+        o.executablePath = dir.filePath(QStringLiteral("bin/skimora"));
         o.settingsPath = settings.isEmpty() ? dir.path() + QStringLiteral("/config/skimini")
                                             : settings;
         o.scratchPath = dir.path() + QStringLiteral("/cache/dizorer.tmp");
