@@ -1,0 +1,134 @@
+#include "EngineServer.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#endif
+
+#include "HttpRequest.h"
+#include "Responder.h"
+
+namespace skimora::engines {
+
+namespace {
+
+// Bytes the socket buffers from the network ahead of reading.
+constexpr qint64 kReadBuffer = 64 * 1024;
+
+// One exchange: read the head, write the answer, close.
+class Exchange : public QObject {
+public:
+    Exchange(QTcpSocket* socket, const Corpus& corpus, int seconds, QObject* parent)
+        : QObject(parent), socket_(socket), corpus_(corpus), seconds_(seconds) {
+        socket_->setParent(this);
+        socket_->setReadBufferSize(kReadBuffer);
+        connect(socket_, &QTcpSocket::readyRead, this, &Exchange::read);
+        connect(socket_, &QTcpSocket::bytesWritten, this, &Exchange::closeWhenSent);
+        connect(socket_, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+        connect(socket_, &QTcpSocket::errorOccurred, this, [this] {
+            if (socket_->state() != QAbstractSocket::ConnectedState) {
+                deleteLater();
+            }
+        });
+        deadline_.setSingleShot(true);
+        connect(&deadline_, &QTimer::timeout, this, &Exchange::expire);
+        deadline_.start(seconds_ * 1000);
+        read();
+    }
+
+private:
+    void read() {
+        if (answered_) {
+            socket_->readAll();  // whatever follows the head is not wanted
+            return;
+        }
+        // Never hold more than one byte beyond the longest head allowed.
+        const qint64 room = static_cast<qint64>(kMaxRequestHead) + 1 - received_.size();
+        received_.append(socket_->read(room));
+        const std::string_view bytes(received_.constData(),
+                                     static_cast<std::size_t>(received_.size()));
+        if (const auto length = requestHeadLength(bytes); length && *length <= kMaxRequestHead) {
+            respond(answerRequest(corpus_, bytes.substr(0, *length)));
+        } else if (received_.size() > static_cast<qint64>(kMaxRequestHead)) {
+            respond(errorAnswer(400, "Bad Request", "The request head is longer than 16 KiB."));
+        }
+    }
+
+    void expire() {
+        if (answered_) {
+            socket_->abort();
+            deleteLater();
+            return;
+        }
+        respond(errorAnswer(
+            408, "Request Timeout",
+            "The request did not arrive within " + std::to_string(seconds_) + " seconds."));
+        // The answer gets its own time to leave; then the connection is dropped.
+        deadline_.start(seconds_ * 1000);
+    }
+
+    void respond(const std::string& answer) {
+        answered_ = true;
+        received_.clear();
+        socket_->write(answer.data(), static_cast<qint64>(answer.size()));
+        closeWhenSent();
+    }
+
+    void closeWhenSent() {
+        if (!answered_ || closing_ || socket_->bytesToWrite() > 0) {
+            return;
+        }
+        closing_ = true;
+#ifdef Q_OS_UNIX
+        // Only our sending side ends: the client reads the whole answer up to the end of the
+        // stream, and whatever it still sends is read and dropped until it closes. Closing at
+        // once with unread bytes would reset the connection and could lose the answer.
+        ::shutdown(static_cast<int>(socket_->socketDescriptor()), SHUT_WR);
+#else
+        socket_->disconnectFromHost();
+#endif
+    }
+
+    QTcpSocket* socket_;
+    const Corpus& corpus_;
+    int seconds_;
+    QByteArray received_;
+    QTimer deadline_;
+    bool answered_ = false;
+    bool closing_ = false;
+};
+
+}  // namespace
+
+EngineServer::EngineServer(const Corpus& corpus, int connectionSeconds, QObject* parent)
+    : QObject(parent), corpus_(corpus), connectionSeconds_(connectionSeconds) {
+    server_.setMaxPendingConnections(kMaxConnections);
+    connect(&server_, &QTcpServer::newConnection, this, &EngineServer::acceptConnections);
+}
+
+bool EngineServer::listen(quint16 port) {
+    return server_.listen(QHostAddress::LocalHost, port);
+}
+
+void EngineServer::acceptConnections() {
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        if (open_ >= kMaxConnections) {
+            const std::string busy =
+                errorAnswer(503, "Service Unavailable", "Too many connections at once.");
+            socket->write(busy.data(), static_cast<qint64>(busy.size()));
+            socket->disconnectFromHost();
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            QTimer::singleShot(connectionSeconds_ * 1000, socket, [socket] {
+                socket->abort();
+                socket->deleteLater();
+            });
+            continue;
+        }
+        ++open_;
+        auto* exchange = new Exchange(socket, corpus_, connectionSeconds_, this);
+        connect(exchange, &QObject::destroyed, this, [this] { --open_; });
+    }
+}
+
+}  // namespace skimora::engines
