@@ -26,9 +26,8 @@ void removeEvery(std::string& text, std::string_view tag) {
         }
         std::size_t k = 0;
         const std::size_t from = kept - tag.size();
-        while (k < tag.size() &&
-               upper(static_cast<unsigned char>(text[from + k])) ==
-                   static_cast<unsigned char>(tag[k])) {
+        while (k < tag.size() && upper(static_cast<unsigned char>(text[from + k])) ==
+                                     static_cast<unsigned char>(tag[k])) {
             ++k;
         }
         if (k == tag.size()) {
@@ -52,22 +51,22 @@ bool AddUrl(const HarvestState& state, std::string_view address) {
     if (posOfAny("HTTP", address) == 0) {
         return false;
     }
-    const std::int32_t count =
-        std::clamp<std::int32_t>(state.UrlCount, 0, static_cast<std::int32_t>(state.UrlList.size()));
-    for (std::int32_t i = 0; i < count; ++i) {
-        if (state.UrlList[static_cast<std::size_t>(i)] == address) {
-            return false;
-        }
-    }
-    return true;
+    return state.UrlList.find(address, state.UrlCount) < 0;
 }
 
 std::string FilterTitle(std::string_view title) {
     static constexpr std::array<std::string_view, 6> kTags = {"<B>",  "</B>", "<P>",
                                                               "<LI>", "<UL>", "</UL>"};
     std::string text(title);
+    // Every tag begins with "<", and a pass that finds its tag nowhere removes nothing, so
+    // most titles need no pass at all.
+    if (text.find('<') == std::string::npos) {
+        return text;
+    }
     for (std::string_view tag : kTags) {
-        removeEvery(text, tag);
+        if (posOfAny(tag, text) > 0) {
+            removeEvery(text, tag);
+        }
     }
     return text;
 }
@@ -87,12 +86,12 @@ void AcceptHit(Harvest& h, EngineId engine, std::string_view title, std::string_
     if (h.grid.rowCount() == 0) {
         h.grid.appendRow();
     }
-    h.grid.setCell(0, r, std::string(title));
-    h.grid.setCell(1, r, std::string(address));
-    h.grid.setCell(2, r, std::string(gridName(engine)));
+    h.grid.setCell(0, r, title);
+    h.grid.setCell(1, r, address);
+    h.grid.setCell(2, r, gridName(engine));
     h.grid.appendRow();
     s.EngineRunHits[engine] += 1;
-    s.UrlList[static_cast<std::size_t>(s.UrlCount)] = std::string(address);
+    s.UrlList.assign(static_cast<std::size_t>(s.UrlCount), address);
     s.UrlCount += 1;
 }
 

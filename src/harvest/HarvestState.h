@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "EngineId.h"
+#include "UrlSlots.h"
 
 namespace skimora {
 
@@ -13,7 +12,7 @@ inline constexpr std::int32_t kUrlListSlots = 5001;
 
 // The part of the run state that the page readers and the accept step write.
 struct HarvestState {
-    std::vector<std::string> UrlList = std::vector<std::string>(kUrlListSlots);
+    UrlSlots UrlList = UrlSlots(kUrlListSlots);
     std::int32_t UrlCount = 0;
     std::int32_t MaxUrls = 5000;
     PerEngine<std::int32_t> EngineTotal;

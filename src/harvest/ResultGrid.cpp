@@ -1,34 +1,55 @@
 #include "ResultGrid.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace skimora {
 
-namespace {
-const std::string kEmpty;
-}
-
 ResultGrid::ResultGrid() {
-    cols_ = kColumns;
-    rows_ = 2;
-    cells_.resize(slot(0, rows_));
+    reshape(kColumns, 2);
     for (int c = 0; c < kColumns; ++c) {
-        cells_[slot(c, 0)] = kHeaderTexts[c];
+        setCell(c, 0, kHeaderTexts[c]);
     }
 }
 
-const std::string& ResultGrid::cell(int col, int row) const {
+void ResultGrid::reshape(int cols, int rows) {
+    if (cols < 0 || rows < 0) {
+        cols = rows = 0;
+    }
+    cols_ = cols;
+    rows_ = rows;
+    text_.clear();
+    cells_.assign(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows), CellSpan{});
+}
+
+CellText ResultGrid::cell(int col, int row) const {
     if (col < 0 || row < 0 || col >= cols_ || row >= rows_) {
-        return kEmpty;
+        return {"", 0};
     }
-    return cells_[slot(col, row)];
+    const CellSpan& c = cells_[slot(col, row)];
+    return c.size == 0 ? CellText("", 0) : CellText(text_.data() + c.offset, c.size);
 }
 
-void ResultGrid::setCell(int col, int row, std::string text) {
+void ResultGrid::setCell(int col, int row, std::string_view text) {
     if (col < 0 || row < 0 || col >= cols_ || row >= rows_) {
         return;
     }
-    cells_[slot(col, row)] = std::move(text);
+    CellSpan& c = cells_[slot(col, row)];
+    if (text.empty()) {
+        c = {};
+    } else if (text.size() <= c.size) {
+        // The new text fits where the old one stood; it may be a part of the old one.
+        std::memmove(text_.data() + c.offset, text.data(), text.size());
+        text_[c.offset + text.size()] = '\0';
+        c.size = text.size();
+    } else {
+        // append copes with a text that is itself a view into the buffer.
+        const std::size_t offset = text_.size();
+        text_.append(text);
+        text_.push_back('\0');
+        c = {offset, text.size()};
+    }
     if (observer_) {
         observer_->cellChanged(col, row);
     }
@@ -52,28 +73,52 @@ void ResultGrid::clear() {
     ResultGrid fresh;
     cols_ = fresh.cols_;
     rows_ = fresh.rows_;
+    text_ = std::move(fresh.text_);
     cells_ = std::move(fresh.cells_);
     if (observer_) {
         observer_->reset();
     }
 }
 
-void ResultGrid::assign(int cols, int rows, std::vector<std::string> cellsByColumn) {
-    if (cols < 0 || rows < 0) {
-        cols = rows = 0;
-    }
+void ResultGrid::assign(int cols, int rows, const std::vector<std::string>& cellsByColumn) {
     if (observer_) {
         observer_->aboutToReset();
     }
-    cols_ = cols;
-    rows_ = rows;
-    cells_.assign(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows), std::string());
+    reshape(cols, rows);
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < cellsByColumn.size() && i < cells_.size(); ++i) {
+        total += cellsByColumn[i].size() + 1;
+    }
+    text_.reserve(total);
     std::size_t i = 0;
-    for (int c = 0; c < cols; ++c) {
-        for (int r = 0; r < rows; ++r, ++i) {
-            if (i < cellsByColumn.size()) {
-                cells_[slot(c, r)] = std::move(cellsByColumn[i]);
+    for (int c = 0; c < cols_; ++c) {
+        for (int r = 0; r < rows_; ++r, ++i) {
+            if (i < cellsByColumn.size() && !cellsByColumn[i].empty()) {
+                cells_[slot(c, r)] = {text_.size(), cellsByColumn[i].size()};
+                text_ += cellsByColumn[i];
+                text_.push_back('\0');
             }
+        }
+    }
+    if (observer_) {
+        observer_->reset();
+    }
+}
+
+void ResultGrid::adopt(int cols, int rows, std::string text, std::vector<CellSpan> cellsByRow) {
+    if (observer_) {
+        observer_->aboutToReset();
+    }
+    reshape(cols, rows);
+    text_ = std::move(text);
+    if (cellsByRow.size() == cells_.size()) {
+        cells_ = std::move(cellsByRow);
+    } else {
+        std::copy_n(cellsByRow.begin(), std::min(cellsByRow.size(), cells_.size()), cells_.begin());
+    }
+    for (CellSpan& c : cells_) {
+        if (c.offset > text_.size() || c.size > text_.size() - c.offset) {
+            c = {};
         }
     }
     if (observer_) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace skimora {
@@ -16,10 +18,29 @@ public:
     virtual void reset() = 0;
 };
 
+// The text of one cell: a view of the grid's bytes, valid until the grid next changes. A NUL
+// follows the bytes, so c_str() works as it does on a string.
+class CellText : public std::string_view {
+public:
+    CellText(const char* data, std::size_t size) : std::string_view(data, size) {}
+    const char* c_str() const { return data(); }
+    operator std::string() const { return std::string(data(), size()); }
+};
+
+// Where a cell's bytes stand in the text a whole list was read from.
+struct CellSpan {
+    std::size_t offset = 0;
+    std::size_t size = 0;
+};
+
 // The cells of the result list. Row 0 is the header; in the normal discipline rows 1 to
 // rowCount() - 2 hold results and the last row is always empty, waiting for the next hit.
 // Cells are 8-bit text. Reading a cell outside the grid gives the empty text and writing one
 // outside it changes nothing, so no count read from a file can reach beyond the cells.
+//
+// The bytes of all cells live in one buffer, each followed by a NUL, and every cell is a place
+// in it: a list of thousands of rows costs a few allocations rather than one per cell, and a
+// list read from a file keeps the file's own bytes.
 class ResultGrid {
 public:
     static constexpr int kColumns = 3;
@@ -29,8 +50,8 @@ public:
     int colCount() const { return cols_; }
     int rowCount() const { return rows_; }
 
-    const std::string& cell(int col, int row) const;
-    void setCell(int col, int row, std::string text);
+    CellText cell(int col, int row) const;
+    void setCell(int col, int row, std::string_view text);
 
     // Appends one empty row behind the last.
     void appendRow();
@@ -39,7 +60,12 @@ public:
     void clear();
 
     // Replaces every cell at once: cells are column by column, cols * rows of them.
-    void assign(int cols, int rows, std::vector<std::string> cellsByColumn);
+    void assign(int cols, int rows, const std::vector<std::string>& cellsByColumn);
+
+    // The same, taking over the text the cells were read from: each cell is its span of
+    // `text`, row by row, and each non-empty span is followed by a NUL in `text` (or ends at
+    // its end). Spans outside the text read as empty cells.
+    void adopt(int cols, int rows, std::string text, std::vector<CellSpan> cellsByRow);
 
     void setObserver(ResultGridObserver* observer) { observer_ = observer; }
 
@@ -48,10 +74,12 @@ private:
         return static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) +
                static_cast<std::size_t>(col);
     }
+    void reshape(int cols, int rows);
 
     int cols_ = 0;
     int rows_ = 0;
-    std::vector<std::string> cells_;  // row by row
+    std::string text_;             // every cell's bytes, each followed by a NUL
+    std::vector<CellSpan> cells_;  // row by row; an empty cell has size 0
     ResultGridObserver* observer_ = nullptr;
 };
 

@@ -1,7 +1,8 @@
 #include "TextCuts.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "TextSearch.h"
 
 namespace skimora {
 
@@ -17,7 +18,12 @@ ConversionError::ConversionError(std::string_view text)
     : std::runtime_error("'" + std::string(text) + "' is not a valid integer value") {}
 
 Pos posOf(std::string_view x, std::string_view t) {
-    const auto at = t.find(x);
+    std::size_t at;
+    if (x.size() < 2 || x.size() > t.size()) {
+        at = t.find(x);
+    } else {
+        at = textsearch::find(x, t, false);
+    }
     return at == std::string_view::npos ? 0 : static_cast<Pos>(at) + 1;
 }
 
@@ -31,47 +37,24 @@ std::string upperAscii(std::string_view t) {
 
 Pos posOfAny(std::string_view x, std::string_view t) {
     if (x.empty()) {
-        return t.empty() ? 0 : 1;  // as find() would on the upper-cased copy
+        return posOf(x, t);  // the empty text "occurs" where posOf says it does
     }
-    if (x.size() > t.size()) {
+    // A text raised to upper case holds no lower-case letter: such an x occurs nowhere.
+    if (x.size() > t.size() ||
+        std::any_of(x.begin(), x.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
         return 0;
     }
-    const char* const base = t.data();
-    const std::size_t last = t.size() - x.size();  // last start that still fits
-    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    // The next start of each letter case of x's first character, searched only when passed:
-    // each memchr moves forward, so a long text with only one of the two cases stays linear.
-    const auto next = [&](unsigned char c, std::size_t from) {
-        if (from > last) {
-            return kNone;
+    std::size_t at = std::string_view::npos;
+    if (x.size() == 1) {
+        for (std::size_t i = 0; i < t.size() && at == std::string_view::npos; ++i) {
+            if (upper(static_cast<unsigned char>(t[i])) == static_cast<unsigned char>(x[0])) {
+                at = i;
+            }
         }
-        const void* q = std::memchr(base + from, c, last - from + 1);
-        return q ? static_cast<std::size_t>(static_cast<const char*>(q) - base) : kNone;
-    };
-    const auto first = static_cast<unsigned char>(x[0]);
-    const unsigned char firstLower =
-        (first >= 'A' && first <= 'Z') ? static_cast<unsigned char>(first + ('a' - 'A')) : first;
-    std::size_t nextUpper = next(first, 0);
-    std::size_t nextLower = firstLower != first ? next(firstLower, 0) : kNone;
-    for (;;) {
-        const std::size_t i = std::min(nextUpper, nextLower);
-        if (i == kNone) {
-            return 0;
-        }
-        std::size_t k = 1;
-        while (k < x.size() && upper(static_cast<unsigned char>(base[i + k])) ==
-                                   static_cast<unsigned char>(x[k])) {
-            ++k;
-        }
-        if (k == x.size()) {
-            return static_cast<Pos>(i) + 1;
-        }
-        if (i == nextUpper) {
-            nextUpper = next(first, i + 1);
-        } else {
-            nextLower = next(firstLower, i + 1);
-        }
+    } else {
+        at = textsearch::find(x, t, true);
     }
+    return at == std::string_view::npos ? 0 : static_cast<Pos>(at) + 1;
 }
 
 std::string_view textFrom(std::string_view t, Pos k) {

@@ -1,0 +1,60 @@
+#include <cstdint>
+#include <string>
+
+#include "Acceptance.h"
+#include "ReaderCuts.h"
+#include "Readers.h"
+
+namespace skimora {
+
+using namespace readercuts;
+
+namespace {
+
+// The total text of a "matches were found" line at position m.
+std::string totalText(std::string_view line, Pos m) {
+    if (const Pos a = posOf("About ", line); a > 0) {
+        return noCommas(textBefore(textFrom(line, a + 9), "<"));
+    }
+    // Without "About " the number stands in bold somewhat ahead of the text.
+    const std::string_view piece = textBefore(textFrom(line, m - 15), " ");
+    return noCommas(textBefore(textFrom(piece, posOf("<b>", piece) + 3), "<"));
+}
+
+}  // namespace
+
+void AltaVistaResults(Harvest& h, const PageLines& lines) {
+    constexpr EngineId kEngine = EngineId::AltaVista;
+    std::int32_t harvesting = 0;
+    for (const std::string_view line : lines) {
+        if (has(line, "No Results Found")) {
+            break;
+        }
+        if (const Pos m = posOf("matches were found", line); m > 0) {
+            harvesting = 1;
+            const std::string s = totalText(line, m);
+            h.state.EngineTotal[kEngine] = toNumber(s);
+            h.view.showEngineTotal(kEngine, bracketed(s));
+        }
+        if (has(line, "Pages:")) {
+            break;
+        }
+        if (harvesting > 0) {
+            // The first 7 characters of a hit line are its indent; an anchor there is no hit.
+            const std::string_view rest = textFrom(line, 8);
+            if (const Pos p = hitAnchor(rest); p > 0) {
+                const std::string_view area = addressArea(rest, p);
+                const std::string_view address = standardAddress(area);
+                const std::string_view title =
+                    textBefore(textFrom(area, posOf("<b>", area) + 3), "</b>");
+                // An address holding an escape (%) is left out.
+                if (!has(address, "%")) {
+                    AcceptHit(h, kEngine, title, address);
+                }
+            }
+        }
+    }
+    RefreshCount(h);
+}
+
+}  // namespace skimora

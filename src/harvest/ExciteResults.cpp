@@ -1,0 +1,45 @@
+#include <cstdint>
+#include <string>
+
+#include "Acceptance.h"
+#include "ReaderCuts.h"
+#include "Readers.h"
+
+namespace skimora {
+
+using namespace readercuts;
+
+void ExciteResults(Harvest& h, const PageLines& lines) {
+    constexpr EngineId kEngine = EngineId::Excite;
+    std::int32_t harvesting = 0;
+    for (const std::string_view line : lines) {
+        if (has(line, "No Results Found")) {
+            break;
+        }
+        if (harvesting == 0 && has(line, "<small><a href=/search.gw?layout=about&num=")) {
+            // The first "m=" of the line; on the expected line it ends the "num=" above.
+            const Pos m = posOf("m=", line);
+            const std::string s = noCommas(textBefore(textFrom(line, m + 2), "&"));
+            h.state.EngineTotal[kEngine] = toNumber(s);
+            h.view.showEngineTotal(kEngine, bracketed(s));
+        }
+        // Once on, the switch stays on: the text need not be looked for again.
+        if (harvesting == 0 && has(line, "by Web site</a>")) {
+            harvesting = 1;
+        }
+        if (harvesting == 1 && has(line, "Try Your Search on WebCrawler")) {
+            break;
+        }
+        if (harvesting > 0) {
+            if (const Pos p = hitAnchor(line); p > 0) {
+                const std::string_view address = standardAddress(addressArea(line, p));
+                const std::string_view title =
+                    textBefore(textFrom(line, posOf("\">", line) + 2), "</A>");
+                AcceptHit(h, kEngine, title, address);
+            }
+        }
+    }
+    RefreshCount(h);
+}
+
+}  // namespace skimora

@@ -1,0 +1,56 @@
+#include <cstdint>
+#include <string>
+
+#include "Acceptance.h"
+#include "ReaderCuts.h"
+#include "Readers.h"
+
+namespace skimora {
+
+using namespace readercuts;
+
+namespace {
+
+// The text after the first blank; the whole text when it has none.
+std::string_view afterBlank(std::string_view s) {
+    return textFrom(s, posOf(" ", s) + 1);
+}
+
+}  // namespace
+
+void WebcrawlerResults(Harvest& h, const PageLines& lines) {
+    constexpr EngineId kEngine = EngineId::WebCrawler;
+    std::int32_t harvesting = 0;
+    for (const std::string_view line : lines) {
+        if (has(line, "No Results Found")) {
+            break;
+        }
+        // Read until a positive total is stored; the next run start clears it.
+        if (h.state.EngineTotal[kEngine] <= 0 && has(line, "Top") && has(line, "of")) {
+            const std::string s = noCommas(afterBlank(afterBlank(afterBlank(line))));
+            h.state.EngineTotal[kEngine] = toNumber(s);
+            h.view.showEngineTotal(kEngine, bracketed(s));
+        }
+        // "Search Options" switches harvesting on and keeps its own line from being a hit;
+        // once the switch is on it only matters on hit lines.
+        if (harvesting == 0 && has(line, "Search Options")) {
+            harvesting = 1;
+        }
+        if (harvesting == 1 && has(line, "<FORM ACTION=\"/cgi-bin/WebQuery\"")) {
+            break;
+        }
+        if (harvesting > 0) {
+            const Pos p = hitAnchor(line);
+            if (p > 0 && !has(line, "Search Options")) {
+                const std::string_view area = addressArea(line, p);
+                const std::string_view address = standardAddress(area);
+                const std::string_view title =
+                    textBefore(textFrom(area, posOf(">", area) + 1), "<");
+                AcceptHit(h, kEngine, title, address);
+            }
+        }
+    }
+    RefreshCount(h);
+}
+
+}  // namespace skimora

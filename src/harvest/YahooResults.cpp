@@ -1,0 +1,62 @@
+#include <cstdint>
+#include <string>
+
+#include "Acceptance.h"
+#include "ReaderCuts.h"
+#include "Readers.h"
+
+namespace skimora {
+
+using namespace readercuts;
+
+namespace {
+
+// The bold number behind the marker (found in any letter case), commas removed.
+std::string boldCount(std::string_view line, std::string_view marker) {
+    const Pos at = posOfAny(marker, line);
+    return noCommas(textBeforeAny(textFrom(line, at + static_cast<Pos>(marker.size())), "</B>"));
+}
+
+// The page's category and site counts, read from its first "SITE MATCHES FOR" line.
+void readCounts(Harvest& h, std::string_view line) {
+    const std::string categories = boldCount(line, "FOUND <B>");
+    h.state.YahooCategoryCount = toNumber(categories);
+    h.view.showEngineTotal(EngineId::Yahoo, categories);
+    const std::string sites = boldCount(line, "CATEGORY AND <B>");
+    // The label shows the site text before it is converted.
+    h.view.showEngineTotal(EngineId::Yahoo, categories + "/" + bracketed(sites));
+    h.state.YahooSiteCount = toNumber(sites);
+}
+
+}  // namespace
+
+void YahooResults(Harvest& h, const PageLines& lines) {
+    constexpr EngineId kEngine = EngineId::Yahoo;
+    std::int32_t harvesting = 0;
+    for (const std::string_view line : lines) {
+        if (has(line, "Sorry, no matches were found containing")) {
+            break;
+        }
+        if (posOfAny("<CENTER>[<B><A HREF=\"/SEARCH?", line) > 0) {
+            break;
+        }
+        if (harvesting == 0 && posOfAny("SITE MATCHES FOR", line) > 0) {
+            harvesting = 1;
+            readCounts(h, line);
+        }
+        if (harvesting > 0) {
+            if (const Pos p = hitAnchor(line); p > 0) {
+                // The address runs up to the tag's end, less the closing quote; no L - 10 limit.
+                const std::string_view rest = textFrom(line, p + 9);
+                const Pos g = posOf(">", rest);
+                const Pos e = posOfAny("</A>", rest);
+                const std::string title = FilterTitle(textFrom(rest, g + 1, e - 1 - g));
+                const std::string_view address = textFrom(rest, 1, g - 2);
+                AcceptHit(h, kEngine, title, address);
+            }
+        }
+    }
+    RefreshCount(h);
+}
+
+}  // namespace skimora

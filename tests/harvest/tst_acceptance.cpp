@@ -1,0 +1,225 @@
+#include <QTest>
+#include <string>
+
+#include "Acceptance.h"
+#include "ReaderDesk.h"
+
+using namespace skimora;
+using skimora::test::latin1;
+using skimora::test::ReaderDesk;
+
+namespace {
+
+std::string numbered(int i) {
+    return "http://host" + std::to_string(i) + ".example/";
+}
+
+// The counters AcceptHit moves, in one comparable text.
+QString counters(const ReaderDesk& d) {
+    QStringList out;
+    for (EngineId e : kAllEngines) {
+        out << QString::number(d.state.EngineHits[e]) + "/" +
+                   QString::number(d.state.EngineRunHits[e]);
+    }
+    return out.join(' ') + " urls=" + QString::number(d.state.UrlCount) +
+           " rows=" + QString::number(d.grid.rowCount());
+}
+
+}  // namespace
+
+class TestAcceptance : public QObject {
+    Q_OBJECT
+
+private slots:
+    void addUrlOnFreshRun_data();
+    void addUrlOnFreshRun();
+    void addUrlDuplicates_data();
+    void addUrlDuplicates();
+    void addUrlCapacity();
+    void filterTitle_data();
+    void filterTitle();
+    void acceptHitRowDiscipline();
+    void acceptHitDropsRejected();
+    void laterRunAddsBelowAndAgain();
+    void admissionBound();
+    void refreshCountShowsDataRows();
+};
+
+void TestAcceptance::addUrlOnFreshRun_data() {
+    QTest::addColumn<QByteArray>("address");
+    QTest::addColumn<bool>("admitted");
+
+    QTest::newRow("8 characters") << QByteArray("HTTP://a") << true;
+    QTest::newRow("8 characters, mixed case") << QByteArray("hTtP://a") << true;
+    QTest::newRow("7 characters") << QByteArray("http://") << false;
+    QTest::newRow("short with the letters") << QByteArray("HTTP") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("letters in the middle") << QByteArray("xx-http-yy") << true;
+    QTest::newRow("letters at the end") << QByteArray("ftp://a.example/http") << true;
+    QTest::newRow("no such letters") << QByteArray("ftp://files.example/") << false;
+    QTest::newRow("letters apart") << QByteArray("htt p://a.example/") << false;
+    QTest::newRow("kept as cut, blanks and all") << QByteArray(" http://a b ") << true;
+}
+
+void TestAcceptance::addUrlOnFreshRun() {
+    QFETCH(QByteArray, address);
+    QFETCH(bool, admitted);
+    const HarvestState state;
+    QCOMPARE(AddUrl(state, address.toStdString()), admitted);
+}
+
+void TestAcceptance::addUrlDuplicates_data() {
+    QTest::addColumn<QByteArray>("address");
+    QTest::addColumn<bool>("admitted");
+
+    QTest::newRow("same address") << QByteArray("http://a.example/x") << false;
+    QTest::newRow("other letter case") << QByteArray("HTTP://a.example/x") << true;
+    QTest::newRow("trailing slash added") << QByteArray("http://a.example/x/") << true;
+    QTest::newRow("trailing slash missing") << QByteArray("http://a.example/") << true;
+    QTest::newRow("second entry") << QByteArray("http://b.example/") << false;
+    QTest::newRow("slot beyond UrlCount does not count")
+        << QByteArray("http://stale.example/") << true;
+}
+
+void TestAcceptance::addUrlDuplicates() {
+    QFETCH(QByteArray, address);
+    QFETCH(bool, admitted);
+    HarvestState state;
+    state.UrlList[0] = "http://a.example/x";
+    state.UrlList[1] = "http://b.example/";
+    state.UrlList[2] = "http://stale.example/";  // left from an earlier run
+    state.UrlCount = 2;
+    QCOMPARE(AddUrl(state, address.toStdString()), admitted);
+}
+
+void TestAcceptance::addUrlCapacity() {
+    HarvestState state;
+    state.UrlCount = 4999;
+    QVERIFY(AddUrl(state, "http://last.example/"));
+    state.UrlCount = 5000;
+    QVERIFY(!AddUrl(state, "http://last.example/"));
+}
+
+void TestAcceptance::filterTitle_data() {
+    QTest::addColumn<QByteArray>("title");
+    QTest::addColumn<QByteArray>("filtered");
+
+    QTest::newRow("bold and paragraph, spacing kept")
+        << QByteArray("<b>Fresh</B> fruit <P> here") << QByteArray("Fresh fruit  here");
+    QTest::newRow("list tags in any case")
+        << QByteArray("<ul><Li>one</uL> <LI>two") << QByteArray("one two");
+    QTest::newRow("removal joins a bold tag") << QByteArray("<<B>B>") << QByteArray();
+    QTest::newRow("repeated joins") << QByteArray("<<<b>B>B>x") << QByteArray("x");
+    QTest::newRow("paragraph pass leaves a bold tag") << QByteArray("<<P>B>") << QByteArray("<B>");
+    QTest::newRow("bold pass feeds the closing-bold pass") << QByteArray("</<B>B>") << QByteArray();
+    QTest::newRow("closing-bold pass does not feed the bold pass")
+        << QByteArray("<</B>B>") << QByteArray("<B>");
+    QTest::newRow("paragraph pass comes after the closing-bold pass")
+        << QByteArray("</<P>B>") << QByteArray("</B>");
+    QTest::newRow("list-item pass feeds the list pass") << QByteArray("<U<LI>L>") << QByteArray();
+    QTest::newRow("list pass feeds the list-end pass") << QByteArray("</U<UL>L>") << QByteArray();
+    QTest::newRow("list pass comes after the list-item pass")
+        << QByteArray("<<UL>LI>") << QByteArray("<LI>");
+    QTest::newRow("paragraph with attributes stays")
+        << QByteArray("<P align=left>Text") << QByteArray("<P align=left>Text");
+    QTest::newRow("bold with a blank stays")
+        << QByteArray("<B >x</B >") << QByteArray("<B >x</B >");
+    QTest::newRow("other tags and entities stay")
+        << QByteArray("<I>a &amp; b</I><br>") << QByteArray("<I>a &amp; b</I><br>");
+    QTest::newRow("letter case of the rest kept")
+        << QByteArray("AbC<b>dEf</b>\xe9") << QByteArray("AbCdEf\xe9");
+    QTest::newRow("nothing but tags") << QByteArray("<B></B><P><LI><UL></UL>") << QByteArray();
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+}
+
+void TestAcceptance::filterTitle() {
+    QFETCH(QByteArray, title);
+    QFETCH(QByteArray, filtered);
+    QCOMPARE(QByteArray::fromStdString(FilterTitle(title.toStdString())), filtered);
+}
+
+void TestAcceptance::acceptHitRowDiscipline() {
+    ReaderDesk d;
+    AcceptHit(d.harvest, EngineId::Lycos, "First", "http://one.example/");
+    AcceptHit(d.harvest, EngineId::Yahoo, "", "http://two.example/");
+    AcceptHit(d.harvest, EngineId::Lycos, "Third", "http://three.example/");
+
+    QCOMPARE(d.grid.rowCount(), 5);
+    QCOMPARE(d.rows(),
+             (QStringList{"First | http://one.example/ | Lycos", " | http://two.example/ | Yahoo",
+                          "Third | http://three.example/ | Lycos"}));
+    QCOMPARE(d.state.EngineHits[EngineId::Lycos], 2);
+    QCOMPARE(d.state.EngineRunHits[EngineId::Lycos], 2);
+    QCOMPARE(d.state.EngineHits[EngineId::Yahoo], 1);
+    QCOMPARE(d.state.EngineRunHits[EngineId::Yahoo], 1);
+    QCOMPARE(d.state.EngineHits[EngineId::Infoseek], 0);
+    QCOMPARE(latin1(d.state.UrlList[1]), QString("http://two.example/"));
+    skimora::test::verifyDiscipline(d);
+}
+
+void TestAcceptance::acceptHitDropsRejected() {
+    ReaderDesk d;
+    AcceptHit(d.harvest, EngineId::Excite, "Once", "http://once.example/");
+    const QString before = counters(d);
+    const QStringList rows = d.rows();
+
+    AcceptHit(d.harvest, EngineId::Excite, "Again", "http://once.example/");
+    AcceptHit(d.harvest, EngineId::HotBot, "Other engine", "http://once.example/");
+    AcceptHit(d.harvest, EngineId::Excite, "Short", "http://");
+    AcceptHit(d.harvest, EngineId::Excite, "No scheme", "ftp://files.example/");
+
+    QCOMPARE(counters(d), before);
+    QCOMPARE(d.rows(), rows);
+    QCOMPARE(latin1(d.grid.cell(1, d.grid.rowCount() - 1)), QString());
+}
+
+void TestAcceptance::laterRunAddsBelowAndAgain() {
+    ReaderDesk d;
+    AcceptHit(d.harvest, EngineId::Infoseek, "Old", "http://kept.example/");
+    // The next run starts with a fresh acceptance list and leaves the grid alone.
+    d.state.UrlCount = 0;
+    d.state.EngineRunHits.fill(0);
+    AcceptHit(d.harvest, EngineId::AltaVista, "New", "http://kept.example/");
+
+    QCOMPARE(d.rows(), (QStringList{"Old | http://kept.example/ | Infoseek",
+                                    "New | http://kept.example/ | AltaVista"}));
+    QCOMPARE(d.state.UrlCount, 1);
+    QCOMPARE(d.state.EngineHits[EngineId::AltaVista], 1);
+}
+
+void TestAcceptance::admissionBound() {
+    ReaderDesk d;
+    // Two rows from an earlier run stay above this run's rows.
+    AcceptHit(d.harvest, EngineId::Lycos, "", numbered(-1));
+    AcceptHit(d.harvest, EngineId::Lycos, "", numbered(-2));
+    d.state.UrlCount = 0;
+
+    for (int i = 0; i < 5000; ++i) {
+        AcceptHit(d.harvest, EngineId::WebCrawler, "t", numbered(i));
+    }
+    QCOMPARE(d.state.UrlCount, 5000);
+    QCOMPARE(d.state.EngineRunHits[EngineId::WebCrawler], 5000);
+    QCOMPARE(d.grid.rowCount(), 5000 + 2 + 2);
+    QCOMPARE(latin1(d.state.UrlList[4999]), latin1(numbered(4999)));
+
+    const QString full = counters(d);
+    AcceptHit(d.harvest, EngineId::WebCrawler, "t", numbered(5000));
+    AcceptHit(d.harvest, EngineId::Yahoo, "t", "http://yet-another.example/");
+    QCOMPARE(counters(d), full);
+    QCOMPARE(latin1(d.state.UrlList[5000]), QString());
+    QCOMPARE(latin1(d.grid.cell(1, d.grid.rowCount() - 2)), latin1(numbered(4999)));
+    QCOMPARE(latin1(d.grid.cell(1, d.grid.rowCount() - 1)), QString());
+}
+
+void TestAcceptance::refreshCountShowsDataRows() {
+    ReaderDesk d;
+    RefreshCount(d.harvest);
+    AcceptHit(d.harvest, EngineId::HotBot, "a", "http://a.example/");
+    AcceptHit(d.harvest, EngineId::HotBot, "b", "http://b.example/");
+    RefreshCount(d.harvest);
+    // A bare number: the brackets of the window's first caption are gone.
+    QCOMPARE(d.view.counts, (QStringList{"0", "2"}));
+}
+
+QTEST_APPLESS_MAIN(TestAcceptance)
+#include "tst_acceptance.moc"

@@ -1,0 +1,282 @@
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <string>
+
+#include "PageLines.h"
+#include "ReaderDesk.h"
+#include "TextCuts.h"
+
+using namespace skimora;
+using skimora::test::latin1;
+
+namespace {
+
+QByteArray bytes(std::string_view s) {
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QByteArrayList linesOf(const PageLines& lines) {
+    QByteArrayList out;
+    for (std::string_view line : lines) {
+        out << bytes(line);
+    }
+    return out;
+}
+
+constexpr Pos kHuge = std::numeric_limits<Pos>::max();
+constexpr Pos kLowest = std::numeric_limits<Pos>::min();
+
+}  // namespace
+
+class TestTextCuts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void searches_data();
+    void searches();
+    void searchInLongText();
+    void upperAsciiRaisesOnlyAsciiLetters();
+    void cuts_data();
+    void cuts();
+    void noCommasAndTrimmed_data();
+    void noCommasAndTrimmed();
+    void toNumberAccepts_data();
+    void toNumberAccepts();
+    void toNumberRefuses_data();
+    void toNumberRefuses();
+    void splitPageLines_data();
+    void splitPageLines();
+    void loadPageLinesKeepsTheBytes();
+    void loadPageLinesMissingFile();
+};
+
+void TestTextCuts::searches_data() {
+    QTest::addColumn<QByteArray>("x");
+    QTest::addColumn<QByteArray>("t");
+    QTest::addColumn<int>("exact");  // posOf
+    QTest::addColumn<int>("any");    // posOfAny
+
+    QTest::newRow("at start") << QByteArray("AB") << QByteArray("ABC") << 1 << 1;
+    QTest::newRow("at end") << QByteArray("BC") << QByteArray("ABC") << 2 << 2;
+    QTest::newRow("whole text") << QByteArray("ABC") << QByteArray("ABC") << 1 << 1;
+    QTest::newRow("absent") << QByteArray("X") << QByteArray("ABC") << 0 << 0;
+    QTest::newRow("longer than text") << QByteArray("ABCD") << QByteArray("ABC") << 0 << 0;
+    QTest::newRow("in empty text") << QByteArray("A") << QByteArray() << 0 << 0;
+    QTest::newRow("first of several") << QByteArray("AB") << QByteArray("xABxAB") << 2 << 2;
+    QTest::newRow("after a partial match") << QByteArray("AAB") << QByteArray("AAAB") << 2 << 2;
+    QTest::newRow("case decides for posOf only")
+        << QByteArray("HREF") << QByteArray("a href") << 0 << 3;
+    QTest::newRow("mixed case") << QByteArray("</B>") << QByteArray("x</b></B>") << 6 << 2;
+    QTest::newRow("upper and lower first letters interleaved")
+        << QByteArray("SITE") << QByteArray("sSsitSite") << 0 << 6;
+    QTest::newRow("only a to z are raised") << QByteArray("\xc9") << QByteArray("\xe9") << 0 << 0;
+    QTest::newRow("brackets are not letters") << QByteArray("[") << QByteArray("{") << 0 << 0;
+    QTest::newRow("high bytes match themselves")
+        << QByteArray("\xe9X") << QByteArray("a\xe9x") << 0 << 2;
+}
+
+void TestTextCuts::searches() {
+    QFETCH(QByteArray, x);
+    QFETCH(QByteArray, t);
+    QFETCH(int, exact);
+    QFETCH(int, any);
+    QCOMPARE(posOf(x.toStdString(), t.toStdString()), Pos{exact});
+    QCOMPARE(posOfAny(x.toStdString(), t.toStdString()), Pos{any});
+    // posOfAny is posOf on the upper-cased text.
+    QCOMPARE(posOfAny(x.toStdString(), t.toStdString()),
+             posOf(x.toStdString(), upperAscii(t.toStdString())));
+}
+
+void TestTextCuts::searchInLongText() {
+    // One letter case of the first character on every position, the other nowhere: the search
+    // must still find the one match at the very end.
+    std::string t(1 << 20, 'S');
+    t += "site matches for";
+    QCOMPARE(posOfAny("SITE MATCHES FOR", t), Pos{(1 << 20) + 1});
+    std::string lower(1 << 20, 's');
+    QCOMPARE(posOfAny("SITE MATCHES FOR", lower), Pos{0});
+}
+
+void TestTextCuts::upperAsciiRaisesOnlyAsciiLetters() {
+    const std::string in = "az AZ 09 `{@[ \xe0\xff\x7f mIxEd";
+    QCOMPARE(bytes(upperAscii(in)), QByteArray("AZ AZ 09 `{@[ \xe0\xff\x7f MIXED"));
+    QCOMPARE(bytes(upperAscii("")), QByteArray());
+}
+
+void TestTextCuts::cuts_data() {
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<QByteArray>("expected");
+
+    const std::string_view t = "abcdef";
+    QTest::newRow("from: start 1") << bytes(textFrom(t, 1)) << QByteArray("abcdef");
+    QTest::newRow("from: start 3") << bytes(textFrom(t, 3)) << QByteArray("cdef");
+    QTest::newRow("from: last") << bytes(textFrom(t, 6)) << QByteArray("f");
+    QTest::newRow("from: below 1 counts as 1") << bytes(textFrom(t, -5)) << QByteArray("abcdef");
+    QTest::newRow("from: 0 counts as 1") << bytes(textFrom(t, 0)) << QByteArray("abcdef");
+    QTest::newRow("from: lowest start") << bytes(textFrom(t, kLowest)) << QByteArray("abcdef");
+    QTest::newRow("from: one beyond the end") << bytes(textFrom(t, 7)) << QByteArray();
+    QTest::newRow("from: far beyond the end") << bytes(textFrom(t, kHuge)) << QByteArray();
+    QTest::newRow("from: empty text") << bytes(textFrom("", 1)) << QByteArray();
+
+    QTest::newRow("count: within") << bytes(textFrom(t, 2, 3)) << QByteArray("bcd");
+    QTest::newRow("count: past the end") << bytes(textFrom(t, 4, 10)) << QByteArray("def");
+    QTest::newRow("count: largest") << bytes(textFrom(t, 4, kHuge)) << QByteArray("def");
+    QTest::newRow("count: 0") << bytes(textFrom(t, 2, 0)) << QByteArray();
+    QTest::newRow("count: negative") << bytes(textFrom(t, 2, -3)) << QByteArray();
+    QTest::newRow("count: lowest") << bytes(textFrom(t, 2, kLowest)) << QByteArray();
+    QTest::newRow("count: start below 1") << bytes(textFrom(t, -9, 2)) << QByteArray("ab");
+    QTest::newRow("count: start beyond") << bytes(textFrom(t, 9, 2)) << QByteArray();
+
+    const std::string_view q = "http://x/\">Title</a>";
+    QTest::newRow("before: first delimiter") << bytes(textBefore("a-b-c", "-")) << QByteArray("a");
+    QTest::newRow("before: quote") << bytes(textBefore(q, "\"")) << QByteArray("http://x/");
+    QTest::newRow("before: delimiter missing gives empty")
+        << bytes(textBefore("abc", "\"")) << QByteArray();
+    QTest::newRow("before: delimiter at start") << bytes(textBefore("\"abc", "\"")) << QByteArray();
+    QTest::newRow("before: case decides") << bytes(textBefore(q, "</A>")) << QByteArray();
+    QTest::newRow("before: multi-character delimiter")
+        << bytes(textBefore(q, "</a>")) << QByteArray("http://x/\">Title");
+
+    QTest::newRow("before any: other case")
+        << bytes(textBeforeAny("Bold</b> more</B>", "</B>")) << QByteArray("Bold");
+    QTest::newRow("before any: missing gives empty")
+        << bytes(textBeforeAny("Bold", "</B>")) << QByteArray();
+}
+
+void TestTextCuts::cuts() {
+    QFETCH(QByteArray, result);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(result, expected);
+}
+
+void TestTextCuts::noCommasAndTrimmed_data() {
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("commas: thousands") << bytes(noCommas("1,234,567")) << QByteArray("1234567");
+    QTest::newRow("commas: only commas") << bytes(noCommas(",,,")) << QByteArray();
+    QTest::newRow("commas: none") << bytes(noCommas("a b")) << QByteArray("a b");
+    QTest::newRow("trim: blanks and controls")
+        << bytes(trimmed(" \t\r\x01 12 3\n\x1f ")) << QByteArray("12 3");
+    QTest::newRow("trim: all blank") << bytes(trimmed("  \t ")) << QByteArray();
+    QTest::newRow("trim: DEL and high bytes stay") << bytes(trimmed("\x7f"
+                                                                    "x\xa0"))
+                                                   << QByteArray("\x7fx\xa0");
+}
+
+void TestTextCuts::noCommasAndTrimmed() {
+    QFETCH(QByteArray, result);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(result, expected);
+}
+
+void TestTextCuts::toNumberAccepts_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("zero") << QByteArray("0") << 0;
+    QTest::newRow("digits") << QByteArray("1234") << 1234;
+    QTest::newRow("leading zeros") << QByteArray("007") << 7;
+    QTest::newRow("leading blanks") << QByteArray("   42") << 42;
+    QTest::newRow("plus") << QByteArray("+8") << 8;
+    QTest::newRow("minus") << QByteArray("-8") << -8;
+    QTest::newRow("blanks then sign") << QByteArray("  -0") << 0;
+    QTest::newRow("largest") << QByteArray("2147483647") << std::numeric_limits<int>::max();
+    QTest::newRow("lowest") << QByteArray("-2147483648") << std::numeric_limits<int>::min();
+    QTest::newRow("lowest with zeros")
+        << QByteArray("-0002147483648") << std::numeric_limits<int>::min();
+}
+
+void TestTextCuts::toNumberAccepts() {
+    QFETCH(QByteArray, text);
+    QFETCH(int, value);
+    QCOMPARE(toNumber(text.toStdString()), std::int32_t{value});
+}
+
+void TestTextCuts::toNumberRefuses_data() {
+    QTest::addColumn<QByteArray>("text");
+
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("blanks only") << QByteArray("   ");
+    QTest::newRow("sign only") << QByteArray("-");
+    QTest::newRow("trailing blank") << QByteArray("12 ");
+    QTest::newRow("leading tab") << QByteArray("\t12");
+    QTest::newRow("blank after sign") << QByteArray("- 1");
+    QTest::newRow("two signs") << QByteArray("+-1");
+    QTest::newRow("comma") << QByteArray("1,234");
+    QTest::newRow("word after") << QByteArray("1234 pages");
+    QTest::newRow("letters") << QByteArray("lots");
+    QTest::newRow("hex") << QByteArray("0x10");
+    QTest::newRow("decimal point") << QByteArray("1.5");
+    QTest::newRow("one above largest") << QByteArray("2147483648");
+    QTest::newRow("one below lowest") << QByteArray("-2147483649");
+    QTest::newRow("far too long") << QByteArray("99999999999999999999999");
+    QTest::newRow("high byte") << QByteArray("12\xb2");
+}
+
+void TestTextCuts::toNumberRefuses() {
+    QFETCH(QByteArray, text);
+    try {
+        toNumber(text.toStdString());
+        QFAIL("the text was accepted");
+    } catch (const ConversionError& e) {
+        QCOMPARE(QByteArray(e.what()), "'" + text + "' is not a valid integer value");
+    }
+}
+
+void TestTextCuts::splitPageLines_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArrayList>("lines");
+
+    using L = QByteArrayList;
+    QTest::newRow("empty text") << QByteArray() << L{};
+    QTest::newRow("no break") << QByteArray("abc") << L{"abc"};
+    QTest::newRow("LF") << QByteArray("a\nb") << L{"a", "b"};
+    QTest::newRow("CR") << QByteArray("a\rb") << L{"a", "b"};
+    QTest::newRow("CR LF is one break") << QByteArray("a\r\nb") << L{"a", "b"};
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << L{"a", "", "b"};
+    QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << L{"a", "", "b"};
+    QTest::newRow("final break adds no line") << QByteArray("a\r\n") << L{"a"};
+    QTest::newRow("lone break") << QByteArray("\n") << L{""};
+    QTest::newRow("blank lines kept") << QByteArray("\n\na") << L{"", "", "a"};
+    QTest::newRow("NUL ends the text") << QByteArray("a\nb\0c\nd", 7) << L{"a", "b"};
+    QTest::newRow("NUL first") << QByteArray("\0abc", 4) << L{};
+    QTest::newRow("NUL after a break") << QByteArray("a\n\0b", 4) << L{"a"};
+    QTest::newRow("other controls stay") << QByteArray("a\tb\x0c") << L{"a\tb\x0c"};
+}
+
+void TestTextCuts::splitPageLines() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArrayList, lines);
+    const std::string page = text.toStdString();
+    QCOMPARE(linesOf(skimora::splitPageLines(page)), lines);
+}
+
+void TestTextCuts::loadPageLinesKeepsTheBytes() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string path = dir.filePath("page.tmp").toStdString();
+    const std::string content("one\r\ntwo\xe9\rthree\n", 16);
+    std::ofstream(path, std::ios::binary) << content;
+    const PageText page = loadPageLines(path);
+    QCOMPARE(bytes(page.bytes), bytes(content));
+    QCOMPARE(linesOf(page.lines), (QByteArrayList{"one", "two\xe9", "three"}));
+}
+
+void TestTextCuts::loadPageLinesMissingFile() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string path = dir.filePath("absent.tmp").toStdString();
+    try {
+        loadPageLines(path);
+        QFAIL("a missing file was loaded");
+    } catch (const FileError& e) {
+        QCOMPARE(latin1(e.what()), latin1("Cannot open file " + path));
+    }
+}
+
+QTEST_APPLESS_MAIN(TestTextCuts)
+#include "tst_textcuts.moc"
