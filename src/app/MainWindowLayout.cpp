@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -398,6 +399,27 @@ QWidget* TForm1::buildGrid() {
     p.setColor(QPalette::Text, p.color(QPalette::ToolTipText));
     StringGrid1->setPalette(p);
     connect(StringGrid1, &QTableView::activated, this, &TForm1::StringGrid1DblClick);
+
+    // New rows are followed while the list is scrolled to its end; a user reading earlier rows
+    // is left where they are. The scroll waits for the window's next turn, so a page's many
+    // rows cost one scroll.
+    connect(model_, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
+        const QScrollBar* bar = StringGrid1->verticalScrollBar();
+        followNewRows_ = followNewRows_ || bar->value() >= bar->maximum();
+    });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (followNewRows_ && !scrollPending_) {
+            scrollPending_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    scrollPending_ = false;
+                    followNewRows_ = false;
+                    StringGrid1->scrollToBottom();
+                },
+                Qt::QueuedConnection);
+        }
+    });
     return StringGrid1;
 }
 

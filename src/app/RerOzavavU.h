@@ -158,6 +158,8 @@ private:
     ResultGridModel* model_ = nullptr;
     THelpForm* helpForm_ = nullptr;
     bool quitAfterRun_ = false;
+    bool followNewRows_ = false;
+    bool scrollPending_ = false;
     int busyDepth_ = 0;
 
     // Controls

@@ -1,6 +1,7 @@
 // A search run through the real window, with a scripted HTTP client: what the window shows,
 // and what the user can do while a page is being fetched.
 #include <QAction>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -33,6 +34,7 @@ class TestWindowRun : public QObject {
     Q_OBJECT
 private slots:
     void searchFillsGridRowByRow();
+    void listFollowsNewRowsOnlyFromItsEnd();
     void yahooAddressJoinsHistoryNotSearchText();
     void stopDuringFetchEnablesSearchAndIgnoresSecondRun();
     void conversionErrorReachesErrorBox();
@@ -68,6 +70,36 @@ void TestWindowRun::searchFillsGridRowByRow() {
     QVERIFY(!f.button("StartBB")->isEnabled());
     QVERIFY(f.button("StopBB")->isEnabled());
     QCOMPARE(f.form->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestWindowRun::listFollowsNewRowsOnlyFromItsEnd() {
+    WindowFixture f;
+    f.check("WEngExcC")->click();
+    f.combo()->setEditText("fish");
+    f.form->resize(700, 400);
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    const std::string host = defaultEngineHosts().excite;
+    int page = 0;
+    f.http.pageFor = [&](const std::string& url) {
+        std::vector<std::string> addresses;
+        for (int i = 0; i < 60 && forHost(url, host); ++i) {
+            addresses.push_back("http://p" + std::to_string(page) + "-" + std::to_string(i) +
+                                ".example/");
+        }
+        ++page;
+        return forHost(url, host) ? excitePage("100", addresses) : std::string();
+    };
+    auto* view = f.find<QTableView>("StringGrid1");
+    QScrollBar* bar = view->verticalScrollBar();
+    f.form->StartBClick();
+    QTRY_VERIFY(bar->maximum() > 0);
+    QTRY_COMPARE(bar->value(), bar->maximum());  // followed from the end
+
+    bar->setValue(0);  // the user scrolls back to read
+    f.form->StartBClick();
+    QTest::qWait(50);
+    QCOMPARE(bar->value(), 0);
 }
 
 void TestWindowRun::yahooAddressJoinsHistoryNotSearchText() {
