@@ -349,7 +349,7 @@ bool HttpCli::exchange(Exchange& ex) {
     socket.setProxy(QNetworkProxy::NoProxy);
     ex.loop = &loop;
     ex.socket = &socket;
-    connect(&socket, &QTcpSocket::connected, this, [this, &ex] {
+    connect(&socket, &QTcpSocket::connected, this, [&ex] {
         if (ex.end == End::None) {
             ex.socket->write(ex.request.data(), static_cast<qint64>(ex.request.size()));
         }
