@@ -81,17 +81,18 @@ void AcceptHit(Harvest& h, EngineId engine, std::string_view title, std::string_
     if (s.UrlCount < 0 || s.UrlCount >= static_cast<std::int32_t>(s.UrlList.size())) {
         return;
     }
+    // The address takes its acceptance slot before the row is written (it counts only once
+    // UrlCount moves, last): the texts may be views of the grid's own cells, which writing the
+    // row can move.
+    s.UrlList.assign(static_cast<std::size_t>(s.UrlCount), address);
     s.EngineHits[engine] += 1;
     const int r = std::max(h.grid.rowCount() - 1, 0);
     if (h.grid.rowCount() == 0) {
         h.grid.appendRow();
     }
-    h.grid.setCell(0, r, title);
-    h.grid.setCell(1, r, address);
-    h.grid.setCell(2, r, gridName(engine));
+    h.grid.setCells(r, {title, address, gridName(engine)});
     h.grid.appendRow();
     s.EngineRunHits[engine] += 1;
-    s.UrlList.assign(static_cast<std::size_t>(s.UrlCount), address);
     s.UrlCount += 1;
 }
 

@@ -20,14 +20,15 @@ void ResultGrid::reshape(int cols, int rows) {
     cols_ = cols;
     rows_ = rows;
     text_.clear();
-    cells_.assign(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows), CellSpan{});
+    columns_.assign(static_cast<std::size_t>(cols),
+                    std::vector<CellSpan>(static_cast<std::size_t>(rows)));
 }
 
 CellText ResultGrid::cell(int col, int row) const {
     if (col < 0 || row < 0 || col >= cols_ || row >= rows_) {
         return {"", 0};
     }
-    const CellSpan& c = cells_[slot(col, row)];
+    const CellSpan& c = columns_[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)];
     return c.size == 0 ? CellText("", 0) : CellText(text_.data() + c.offset, c.size);
 }
 
@@ -35,7 +36,7 @@ void ResultGrid::setCell(int col, int row, std::string_view text) {
     if (col < 0 || row < 0 || col >= cols_ || row >= rows_) {
         return;
     }
-    CellSpan& c = cells_[slot(col, row)];
+    CellSpan& c = span(col, row);
     if (text.empty()) {
         c = {};
     } else if (text.size() <= c.size) {
@@ -55,12 +56,33 @@ void ResultGrid::setCell(int col, int row, std::string_view text) {
     }
 }
 
+void ResultGrid::setCells(int row, std::initializer_list<std::string_view> texts) {
+    // A text that is a view of this grid would move when the first cell written makes the
+    // buffer grow: such texts are copied first.
+    const char* const begin = text_.data();
+    const char* const end = begin + text_.size();
+    const bool aliased = std::any_of(texts.begin(), texts.end(), [&](std::string_view t) {
+        return !t.empty() && t.data() + t.size() > begin && t.data() < end;
+    });
+    std::vector<std::string> copies;
+    if (aliased) {
+        copies.assign(texts.begin(), texts.end());
+    }
+    int col = 0;
+    for (const std::string_view t : texts) {
+        setCell(col, row, aliased ? std::string_view(copies[static_cast<std::size_t>(col)]) : t);
+        ++col;
+    }
+}
+
 void ResultGrid::appendRow() {
     if (observer_) {
         observer_->rowsAboutToBeAppended(rows_, rows_);
     }
     ++rows_;
-    cells_.resize(slot(0, rows_));
+    for (std::vector<CellSpan>& column : columns_) {
+        column.emplace_back();
+    }
     if (observer_) {
         observer_->rowsAppended();
     }
@@ -74,7 +96,7 @@ void ResultGrid::clear() {
     cols_ = fresh.cols_;
     rows_ = fresh.rows_;
     text_ = std::move(fresh.text_);
-    cells_ = std::move(fresh.cells_);
+    columns_ = std::move(fresh.columns_);
     if (observer_) {
         observer_->reset();
     }
@@ -86,15 +108,15 @@ void ResultGrid::assign(int cols, int rows, const std::vector<std::string>& cell
     }
     reshape(cols, rows);
     std::size_t total = 0;
-    for (std::size_t i = 0; i < cellsByColumn.size() && i < cells_.size(); ++i) {
-        total += cellsByColumn[i].size() + 1;
+    for (const std::string& text : cellsByColumn) {
+        total += text.size() + 1;
     }
     text_.reserve(total);
     std::size_t i = 0;
     for (int c = 0; c < cols_; ++c) {
         for (int r = 0; r < rows_; ++r, ++i) {
             if (i < cellsByColumn.size() && !cellsByColumn[i].empty()) {
-                cells_[slot(c, r)] = {text_.size(), cellsByColumn[i].size()};
+                span(c, r) = {text_.size(), cellsByColumn[i].size()};
                 text_ += cellsByColumn[i];
                 text_.push_back('\0');
             }
@@ -105,20 +127,25 @@ void ResultGrid::assign(int cols, int rows, const std::vector<std::string>& cell
     }
 }
 
-void ResultGrid::adopt(int cols, int rows, std::string text, std::vector<CellSpan> cellsByRow) {
+void ResultGrid::adopt(int cols, int rows, std::string text,
+                       std::vector<std::vector<CellSpan>> columns) {
     if (observer_) {
         observer_->aboutToReset();
     }
-    reshape(cols, rows);
-    text_ = std::move(text);
-    if (cellsByRow.size() == cells_.size()) {
-        cells_ = std::move(cellsByRow);
-    } else {
-        std::copy_n(cellsByRow.begin(), std::min(cellsByRow.size(), cells_.size()), cells_.begin());
+    if (cols < 0 || rows < 0) {
+        cols = rows = 0;
     }
-    for (CellSpan& c : cells_) {
-        if (c.offset > text_.size() || c.size > text_.size() - c.offset) {
-            c = {};
+    cols_ = cols;
+    rows_ = rows;
+    text_ = std::move(text);
+    columns_ = std::move(columns);
+    columns_.resize(static_cast<std::size_t>(cols));
+    for (std::vector<CellSpan>& column : columns_) {
+        column.resize(static_cast<std::size_t>(rows));
+        for (CellSpan& c : column) {
+            if (c.offset > text_.size() || c.size > text_.size() - c.offset) {
+                c = {};
+            }
         }
     }
     if (observer_) {

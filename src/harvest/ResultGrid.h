@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,9 @@ public:
 
     CellText cell(int col, int row) const;
     void setCell(int col, int row, std::string_view text);
+    // Sets the cells of a row from column 0 on, one after the other, as setCell would; the
+    // texts may be views of this grid's own cells.
+    void setCells(int row, std::initializer_list<std::string_view> texts);
 
     // Appends one empty row behind the last.
     void appendRow();
@@ -63,23 +67,24 @@ public:
     void assign(int cols, int rows, const std::vector<std::string>& cellsByColumn);
 
     // The same, taking over the text the cells were read from: each cell is its span of
-    // `text`, row by row, and each non-empty span is followed by a NUL in `text` (or ends at
-    // its end). Spans outside the text read as empty cells.
-    void adopt(int cols, int rows, std::string text, std::vector<CellSpan> cellsByRow);
+    // `text`, one vector of rows per column, and each non-empty span is followed by a NUL in
+    // `text` (or ends at its end). Missing cells and spans outside the text are empty.
+    void adopt(int cols, int rows, std::string text, std::vector<std::vector<CellSpan>> columns);
 
     void setObserver(ResultGridObserver* observer) { observer_ = observer; }
 
 private:
-    std::size_t slot(int col, int row) const {
-        return static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) +
-               static_cast<std::size_t>(col);
+    CellSpan& span(int col, int row) {
+        return columns_[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)];
     }
     void reshape(int cols, int rows);
 
     int cols_ = 0;
     int rows_ = 0;
-    std::string text_;             // every cell's bytes, each followed by a NUL
-    std::vector<CellSpan> cells_;  // row by row; an empty cell has size 0
+    std::string text_;  // every cell's bytes, each followed by a NUL
+    // One vector of rows per column: a row is appended at the end of each, and a list read
+    // from a file, column by column, fills each from its start.
+    std::vector<std::vector<CellSpan>> columns_;  // an empty cell has size 0
     ResultGridObserver* observer_ = nullptr;
 };
 
