@@ -12,8 +12,10 @@ void writeResultList(const ResultGrid& grid, const std::string& path) {
 }
 
 void readResultList(const std::string& path, ResultGrid& grid) {
-    ResultListCells list = decodeResultList(readFileBytes(path));
-    grid.assign(list.cols, list.rows, std::move(list.cellsByColumn));
+    // The grid keeps the file's bytes: no cell is copied out of them.
+    std::string bytes = readFileBytes(path);
+    ResultListLayout list = layoutResultList(bytes);
+    grid.adopt(list.cols, list.rows, std::move(bytes), std::move(list.columns));
 }
 
 }  // namespace skimora

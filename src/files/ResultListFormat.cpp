@@ -1,8 +1,16 @@
 #include "ResultListFormat.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ResultListError.h"
 
@@ -38,6 +46,7 @@ public:
     explicit LineCursor(std::string_view bytes) : bytes_(bytes) {}
 
     bool atEnd() const { return pos_ >= bytes_.size(); }
+    std::size_t position() const { return pos_; }
 
     // The text up to the next line end; the line end is consumed.
     std::string_view readLine() {
@@ -128,6 +137,141 @@ void checkSize(std::int32_t cols, std::int32_t rows) {
     }
 }
 
+// The bytes of a stretch that may end a line (every byte up to 26: CR, LF, byte 26 and a few
+// other control bytes), one bit per byte, 64 bytes to a word.
+void markLineEnds(const char* from, std::size_t words, std::vector<std::uint64_t>& marks) {
+    marks.resize(words);
+#if defined(__SSE2__)
+    const __m128i top = _mm_set1_epi8(kEndOfText);
+    const auto upTo26 = [&](const char* at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        return static_cast<std::uint64_t>(
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, top), v))));
+    };
+    for (std::size_t w = 0; w < words; ++w) {
+        const char* const at = from + 64 * w;
+        marks[w] =
+            upTo26(at) | upTo26(at + 16) << 16 | upTo26(at + 32) << 32 | upTo26(at + 48) << 48;
+    }
+#else
+    for (std::size_t w = 0; w < words; ++w) {
+        std::uint64_t bits = 0;
+        for (int k = 0; k < 64; ++k) {
+            bits |= std::uint64_t{static_cast<unsigned char>(from[64 * w + k]) <= 26} << k;
+        }
+        marks[w] = bits;
+    }
+#endif
+}
+
+// Cuts the lines from `pos` on into the cells, column by column, as readLine would cut them
+// one by one, the bytes ending at the first byte 26. Cells without a line stay empty. With
+// `terminate` (the bytes, writable) the line end behind every non-empty cell becomes a NUL.
+//
+// A result list has thousands of short lines. Going from one line end to the next would make
+// every line wait for the one before; instead the bytes that may end a line are marked first,
+// a stretch at a time with vector compares, and the lines are then cut from the marks, each
+// line's start known as soon as the mark before it is.
+void cutCells(std::string_view bytes, std::size_t pos, std::vector<std::vector<CellSpan>>& columns,
+              char* terminate) {
+    if (columns.empty() || columns[0].empty()) {
+        return;
+    }
+    const char* const p = bytes.data();
+    const std::size_t n = bytes.size();
+    std::size_t column = 0;
+    CellSpan* out = columns[0].data();
+    CellSpan* outEnd = out + columns[0].size();
+    std::size_t start = pos;  // where the next line begins
+    // The byte at e if it ends a line: a CR takes one LF right behind it along, and a byte 26
+    // ends the bytes. False once nothing more is to be cut.
+    const auto lineEnd = [&](std::size_t e) {
+        const char c = p[e];
+        if (e < start || (c != '\r' && c != '\n' && c != kEndOfText)) {
+            return true;  // an LF already taken along, or another control byte
+        }
+        const bool crLf = c == '\r' && e + 1 < n && p[e + 1] == '\n';
+        if (c != kEndOfText || start < e) {
+            if (terminate != nullptr && start < e) {
+                terminate[e] = '\0';
+            }
+            *out++ = {start, e - start};
+            if (out == outEnd) {
+                if (++column == columns.size()) {
+                    return false;
+                }
+                out = columns[column].data();
+                outEnd = out + columns[column].size();
+            }
+        }
+        if (c == kEndOfText) {
+            return false;
+        }
+        start = e + (crLf ? 2 : 1);
+        return true;
+    };
+    constexpr std::size_t kStretchWords = 256;  // 16 KiB marked at once
+    std::vector<std::uint64_t> marks;
+    std::size_t i = pos;
+    while (n - i >= 64) {
+        const std::size_t words = std::min((n - i) / 64, kStretchWords);
+        markLineEnds(p + i, words, marks);
+        for (std::size_t w = 0; w < words; ++w) {
+            for (std::uint64_t bits = marks[w]; bits != 0; bits &= bits - 1) {
+                if (!lineEnd(i + 64 * w + static_cast<std::size_t>(__builtin_ctzll(bits)))) {
+                    return;
+                }
+            }
+        }
+        i += 64 * words;
+    }
+    for (; i < n; ++i) {
+        if (static_cast<unsigned char>(p[i]) <= 26 && !lineEnd(i)) {
+            return;
+        }
+    }
+    if (start < n) {
+        *out = {start, n - start};  // the last line has no line end; a NUL follows the bytes
+        if (terminate != nullptr) {
+            terminate[n] = '\0';
+        }
+    }
+}
+
+// The cells of a list from its bytes, one vector per column; with `terminate` the line end
+// behind every non-empty cell becomes a NUL.
+ResultListLayout layout(std::string_view bytes, char* terminate) {
+    // The counts are read first from all the bytes; a byte 26 among the bytes they took means
+    // the text ended there, so they are read again from the bytes ahead of it, and only then
+    // does a count that is no number count. A byte 26 that comes later ends the cells.
+    LineCursor cursor(bytes);
+    std::int32_t cols = 0;
+    std::int32_t rows = 0;
+    std::exception_ptr refused;
+    try {
+        cols = cursor.readCount();
+        rows = cursor.readCount();
+    } catch (const ResultListError&) {
+        refused = std::current_exception();
+    }
+    if (const char* end = findByte(bytes.data(), kEndOfText, cursor.position())) {
+        bytes = bytes.substr(0, static_cast<std::size_t>(end - bytes.data()));
+        cursor = LineCursor(bytes);
+        cols = cursor.readCount();
+        rows = cursor.readCount();
+    } else if (refused) {
+        std::rethrow_exception(refused);
+    }
+    checkSize(cols, rows);
+    ResultListLayout list;
+    list.cols = cols;
+    list.rows = rows;
+    list.columns.assign(static_cast<std::size_t>(cols),
+                        std::vector<CellSpan>(static_cast<std::size_t>(rows)));
+    cutCells(bytes, cursor.position(), list.columns, terminate);
+    return list;
+}
+
 }  // namespace
 
 std::string encodeResultList(const ResultGrid& grid) {
@@ -154,22 +298,21 @@ std::string encodeResultList(const ResultGrid& grid) {
     return out;
 }
 
+ResultListLayout layoutResultList(std::string& bytes) {
+    return layout(bytes, bytes.data());
+}
+
 ResultListCells decodeResultList(std::string_view bytes) {
-    if (const char* eot = findByte(bytes.data(), kEndOfText, bytes.size())) {
-        bytes = bytes.substr(0, static_cast<std::size_t>(eot - bytes.data()));
-    }
-    LineCursor cursor(bytes);
+    const ResultListLayout cells = layout(bytes, nullptr);
     ResultListCells list;
-    list.cols = cursor.readCount();
-    list.rows = cursor.readCount();
-    checkSize(list.cols, list.rows);
-    list.cellsByColumn.resize(static_cast<std::size_t>(list.cols) *
-                              static_cast<std::size_t>(list.rows));
-    for (std::string& cell : list.cellsByColumn) {
-        if (cursor.atEnd()) {
-            break;
+    list.cols = cells.cols;
+    list.rows = cells.rows;
+    list.cellsByColumn.reserve(static_cast<std::size_t>(cells.cols) *
+                               static_cast<std::size_t>(cells.rows));
+    for (const std::vector<CellSpan>& column : cells.columns) {
+        for (const CellSpan& cell : column) {
+            list.cellsByColumn.emplace_back(bytes.substr(cell.offset, cell.size));
         }
-        cell = cursor.readLine();
     }
     return list;
 }

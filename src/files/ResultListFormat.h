@@ -25,6 +25,14 @@ struct ResultListCells {
     std::vector<std::string> cellsByColumn;
 };
 
+// The same as places in the bytes the list was decoded from, one vector of rows per column
+// (see ResultGrid::adopt).
+struct ResultListLayout {
+    int cols = 0;
+    int rows = 0;
+    std::vector<std::vector<CellSpan>> columns;
+};
+
 // The bytes of a result list file for this grid: column count, row count, then every cell
 // column by column, row 0 first; every line ends in CR LF.
 std::string encodeResultList(const ResultGrid& grid);
@@ -34,5 +42,9 @@ std::string encodeResultList(const ResultGrid& grid);
 // the bytes. Throws ResultListError for a count that is not a number and
 // for counts outside the bounds above.
 ResultListCells decodeResultList(std::string_view bytes);
+
+// The same, telling where each cell stands in `bytes` instead of copying it out. The line end
+// behind every non-empty cell becomes a NUL, so that a grid can take the bytes over.
+ResultListLayout layoutResultList(std::string& bytes);
 
 }  // namespace skimora

@@ -276,6 +276,11 @@ void TestResultListFile::readsCountsAndLines_data() {
                                                          "2\r\n\x1a"
                                                          "2\r\na\r\n")
                                                   << 2 << 0 << QByteArrayList{};
+    // The text ends at the byte 26, so what stands behind it is no count that could fail.
+    QTest::newRow("byte 26 ahead of a column count that is no number")
+        << QByteArray("\x1a" "abc\r\n2\r\n") << 0 << 0 << QByteArrayList{};
+    QTest::newRow("byte 26 ahead of a row count that is no number")
+        << QByteArray("3\x1a" "abc\r\nx\r\n") << 3 << 0 << QByteArrayList{};
     QTest::newRow("lines behind the last cell are ignored")
         << QByteArray("1\r\n1\r\na\r\nb\r\nc\r\n") << 1 << 1 << QByteArrayList{"a"};
 }
