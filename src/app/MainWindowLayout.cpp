@@ -121,7 +121,6 @@ void TForm1::buildLayout() {
     setCentralWidget(central);
 
     buildMenus();
-    buildDialogs();
 }
 
 QWidget* TForm1::buildControlPanel() {
@@ -478,6 +477,7 @@ void TForm1::buildDialogs() {
     OpenDialog1->setNameFilter(QStringLiteral("Skimora (*.skz)"));
     OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
     OpenDialog1->setDefaultSuffix(QStringLiteral("skw"));
+    OpenDialog1->setDirectory(exeDir_);
 }
 
 }  // namespace skimora

@@ -65,6 +65,10 @@ TForm1::TForm1(TForm1Options options, QWidget* parent)
 }
 
 TForm1::~TForm1() {
+    // The result list and its model read the grid, a member that is gone before the base
+    // class destroys the child widgets: they go first.
+    delete StringGrid1;
+    StringGrid1 = nullptr;
     // The client is a child QObject too: let the unique_ptr own it alone.
     if (ownHttp_) {
         static_cast<HttpCli*>(ownHttp_.get())->setParent(nullptr);
@@ -72,6 +76,20 @@ TForm1::~TForm1() {
 }
 
 bool TForm1::searchRunning() const { return driver_->running(); }
+
+QFileDialog* TForm1::openDialog() {
+    if (!OpenDialog1) {
+        buildDialogs();
+    }
+    return OpenDialog1;
+}
+
+QFileDialog* TForm1::saveDialog() {
+    if (!SaveDialog1) {
+        buildDialogs();
+    }
+    return SaveDialog1;
+}
 
 void TForm1::FormCreate() {
     AssPage->setCurrentWidget(SearchSheet);
@@ -85,7 +103,9 @@ void TForm1::FormCreate() {
     qsizetype cut = std::max({exe.lastIndexOf(QLatin1Char('/')), exe.lastIndexOf(QLatin1Char('\\')),
                               exe.lastIndexOf(QLatin1Char(':'))});
     exeDir_ = exe.left(cut + 1);
-    OpenDialog1->setDirectory(exeDir_);
+    if (OpenDialog1) {
+        OpenDialog1->setDirectory(exeDir_);
+    }
     state_.StopMark.clear();
     StopBB->setEnabled(false);
     WEngAllC->setChecked(true);
@@ -210,7 +230,23 @@ void TForm1::ResearchClick() {
     afterRun();
 }
 
+void TForm1::paceResultList(bool running) {
+    // Pages from a fast server arrive far quicker than anyone reads a list, and repainting it
+    // for every page would cost more than fetching the page: during a run the list repaints
+    // at most every kListRepaintMs, checked as each fetch starts, and once the run is over.
+    constexpr qint64 kListRepaintMs = 50;
+    const bool due = !running || !listRepainted_.isValid() ||
+                     listRepainted_.elapsed() >= kListRepaintMs;
+    if (due) {
+        listRepainted_.start();
+    }
+    StringGrid1->setUpdatesEnabled(due);
+}
+
 void TForm1::afterRun() {
+    if (!driver_->running()) {
+        paceResultList(false);
+    }
     if (quitAfterRun_ && !driver_->running()) {
         QCoreApplication::quit();
     }
@@ -235,7 +271,7 @@ void TForm1::StringGrid1DblClick() {
 
 void TForm1::Open1Click() {
     guarded(this, [&] {
-        if (OpenDialog1->exec() == QDialog::Accepted) {
+        if (openDialog()->exec() == QDialog::Accepted) {
             LoadGrid();
         }
     });
@@ -243,14 +279,14 @@ void TForm1::Open1Click() {
 
 void TForm1::SaveAs1Click() {
     guarded(this, [&] {
-        if (SaveDialog1->exec() == QDialog::Accepted) {
+        if (saveDialog()->exec() == QDialog::Accepted) {
             SaveGrid();
         }
     });
 }
 
 void TForm1::SaveGrid() {
-    const QString chosen = SaveDialog1->selectedFiles().value(0);
+    const QString chosen = saveDialog()->selectedFiles().value(0);
     if (chosen.isEmpty()) {
         return;
     }
@@ -258,7 +294,7 @@ void TForm1::SaveGrid() {
 }
 
 void TForm1::LoadGrid() {
-    const QString chosen = OpenDialog1->selectedFiles().value(0);
+    const QString chosen = openDialog()->selectedFiles().value(0);
     if (chosen.isEmpty()) {
         return;
     }
@@ -324,6 +360,7 @@ void TForm1::setBusy(bool busy) {
         if (busyDepth_++ == 0) {
             setCursor(Qt::WaitCursor);
         }
+        paceResultList(true);
     } else if (busyDepth_ > 0 && --busyDepth_ == 0) {
         unsetCursor();
     }

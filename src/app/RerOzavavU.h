@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -57,8 +58,10 @@ public:
     const QString& settingsPath() const { return settingsPath_; }
     const QString& scratchPath() const { return scratchPath_; }
     bool searchRunning() const;
-    QFileDialog* openDialog() const { return OpenDialog1; }
-    QFileDialog* saveDialog() const { return SaveDialog1; }
+    // The two file dialogs, made when first needed: they read their folder as they are made,
+    // which would only slow the window's start.
+    QFileDialog* openDialog();
+    QFileDialog* saveDialog();
 
 public slots:
     void FormCreate();
@@ -124,6 +127,7 @@ private:
     void buildDialogs();
     void engineTicked(EngineId e, bool ticked);
     void afterRun();
+    void paceResultList(bool running);
 
     // RunHost
     std::string searchText() override;
@@ -161,6 +165,7 @@ private:
     bool followNewRows_ = false;
     bool scrollPending_ = false;
     int busyDepth_ = 0;
+    QElapsedTimer listRepainted_;
 
     // Controls
     QWidget* popupP = nullptr;

@@ -23,7 +23,7 @@ QVariant ResultGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) {
         return {};
     }
-    const std::string& text = grid_.cell(index.column(), gridRow(index.row()));
+    const std::string_view text = grid_.cell(index.column(), gridRow(index.row()));
     if (role == Qt::ToolTipRole && text.empty()) {
         return {};
     }
