@@ -1,10 +1,14 @@
-// Answer bytes fed to the HTTP parser whole and in two pieces at a chosen split must give the
-// same answer.
+// An HTTP answer fed to the parser whole and in two pieces at a fuzzer-chosen split: both
+// must end alike, with the same status, fields and body.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "FuzzCheck.h"
 #include "HttpResponseParser.h"
 
 using namespace skimora;
@@ -12,54 +16,56 @@ using namespace skimora;
 namespace {
 
 struct Outcome {
-    bool failed = false;
-    HttpResponseParser::Error error = HttpResponseParser::Error::None;
-    bool header = false;
-    int status = 0;
+    bool failed;
+    HttpResponseParser::Error error;
+    bool headerComplete;
+    int statusCode;
     std::string reason;
     std::vector<HttpResponseParser::Field> fields;
     std::string body;
-
-    bool operator==(const Outcome&) const = default;
 };
 
-Outcome parse(std::string_view bytes, std::size_t split) {
-    HttpResponseParser p;
-    Outcome o;
-    p.feed(bytes.substr(0, split));
-    o.body += p.takeBody();
-    p.feed(bytes.substr(split));
-    o.body += p.takeBody();
-    p.finish();
-    o.body += p.takeBody();
-    o.failed = p.failed();
-    o.error = p.error();
-    o.header = p.headerComplete();
-    if (o.header) {
-        o.status = p.statusCode();
-        o.reason = p.reason();
-        o.fields = p.fields();
+Outcome parse(std::size_t maxHeader, std::string_view first, std::string_view second) {
+    HttpResponseParser parser(maxHeader);
+    std::string body;
+    parser.feed(first);
+    body += parser.takeBody();
+    parser.feed(second);
+    body += parser.takeBody();
+    parser.finish();
+    body += parser.takeBody();
+    Outcome o{parser.failed(), parser.error(), parser.headerComplete(), 0, {}, {}, body};
+    if (o.headerComplete) {
+        o.statusCode = parser.statusCode();
+        o.reason = parser.reason();
+        o.fields = parser.fields();
+        FUZZ_CHECK(o.statusCode >= 200 && o.statusCode <= 599, "final status 200 to 599");
     }
+    FUZZ_CHECK(!(o.failed && o.headerComplete), "a failed answer has no header");
+    FUZZ_CHECK(!o.failed || o.body.empty(), "a failed answer delivers no body");
     return o;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 2) {
-        return 0;
-    }
-    // The first two bytes choose the split; the rest is the answer.
-    const std::size_t choice = static_cast<std::size_t>(data[0]) << 8 | data[1];
-    const std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
-    const std::size_t split = bytes.empty() ? 0 : choice % (bytes.size() + 1);
-    const Outcome whole = parse(bytes, bytes.size());
-    const Outcome pieces = parse(bytes, split);
-    if (!(whole == pieces)) {
-        std::abort();
-    }
-    if (whole.header && !whole.failed && (whole.status < 100 || whole.status > 599)) {
-        std::abort();
-    }
+    FuzzedDataProvider input(data, size);
+    // A small header limit now and then, so that the limit is met at every kind of split.
+    const std::size_t maxHeader = input.ConsumeBool()
+                                      ? input.ConsumeIntegralInRange<std::size_t>(1, 256)
+                                      : HttpResponseParser::kMaxHeaderBytes;
+    const std::size_t split = input.ConsumeIntegral<std::uint16_t>();
+    const std::string answer = input.ConsumeRemainingBytesAsString();
+    const std::size_t at = answer.empty() ? 0 : split % (answer.size() + 1);
+    const std::string_view all(answer);
+    const Outcome whole = parse(maxHeader, all, {});
+    const Outcome pieces = parse(maxHeader, all.substr(0, at), all.substr(at));
+    FUZZ_CHECK(whole.failed == pieces.failed && whole.error == pieces.error,
+               "same failure whole and in pieces");
+    FUZZ_CHECK(whole.headerComplete == pieces.headerComplete, "same header end");
+    FUZZ_CHECK(whole.statusCode == pieces.statusCode && whole.reason == pieces.reason,
+               "same status line");
+    FUZZ_CHECK(whole.fields == pieces.fields, "same fields");
+    FUZZ_CHECK(whole.body == pieces.body, "same body");
     return 0;
 }

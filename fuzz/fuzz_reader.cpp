@@ -1,58 +1,31 @@
-// Page bytes through one engine's reader on a fresh run state; afterwards the grid and the
-// acceptance list must still keep their rules.
+// Page bytes into one engine's reader on a fresh run state; the reader is chosen at build
+// time (SKIMORA_FUZZ_READER, SKIMORA_FUZZ_ENGINE), one fuzz target per engine.
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 #include <string_view>
 
-#include "Acceptance.h"
+#include "HarvestChecks.h"
+#include "PageLines.h"
 #include "Readers.h"
 #include "TextCuts.h"
 
 using namespace skimora;
 
-namespace {
-
-struct NullView : HarvestView {
-    void showEngineTotal(EngineId, const std::string&) override {}
-    void showCount(const std::string&) override {}
-};
-
-constexpr PageReader kReaders[] = {&InfoseekResults, &AltaVistaResults, &ExciteResults,
-                                   &HotBotResults,   &LycosResults,     &WebcrawlerResults,
-                                   &YahooResults};
-
-void check(bool ok) {
-    if (!ok) {
-        std::abort();
-    }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string page(reinterpret_cast<const char*>(data), size);
-    HarvestState state;
+    const std::string_view page(reinterpret_cast<const char*>(data), size);
+    // The run state as a run start leaves it (old acceptance list entries stay behind the
+    // count, as they do between runs); made once, since its 5001 slots cost more than a page.
+    static HarvestState state;
+    fuzz::startRun(state);
     ResultGrid grid;
-    NullView view;
-    Harvest h{state, grid, view};
+    fuzz::RecordingView view;
+    Harvest harvest{state, grid, view};
+    bool finished = true;
     try {
-        kReaders[SKIMORA_READER](h, splitPageLines(page));
+        SKIMORA_FUZZ_READER(harvest, splitPageLines(page));
     } catch (const ConversionError&) {
-        // a total that is not a number: the reader's one failure
+        finished = false;  // a total that is no number ends the reader, as it should
     }
-    check(grid.rowCount() == state.UrlCount + 2);
-    check(state.UrlCount >= 0 && state.UrlCount <= state.MaxUrls);
-    for (int c = 0; c < grid.colCount(); ++c) {
-        check(grid.cell(c, grid.rowCount() - 1).empty());
-    }
-    for (std::int32_t i = 0; i < state.UrlCount; ++i) {
-        const std::string& address = state.UrlList[static_cast<std::size_t>(i)];
-        check(address.size() >= 8 && posOfAny("HTTP", address) > 0);
-        check(grid.cell(1, i + 1) == address);
-        for (std::int32_t j = 0; j < i; ++j) {
-            check(state.UrlList[static_cast<std::size_t>(j)] != address);
-        }
-    }
+    fuzz::checkReaderResult(EngineId::SKIMORA_FUZZ_ENGINE, state, grid, view, finished);
     return 0;
 }

@@ -1,57 +1,100 @@
-// File bytes through the result list reader: the grid, the counts and the acceptance list
-// stay within their bounds whatever the bytes ask for.
+// Result list file bytes into the decoder, the grid and the run state a load rebuilds.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include <string>
 #include <string_view>
 
+#include "FuzzCheck.h"
+#include "HarvestState.h"
+#include "ReferenceResultList.h"
+#include "ResultListError.h"
 #include "ResultListFile.h"
+#include "ResultListFormat.h"
 
 using namespace skimora;
 
 namespace {
-void check(bool ok) {
-    if (!ok) {
-        std::abort();
-    }
-}
+
+// Lists this large take seconds an input; their bounds are the unit tests' business.
+constexpr std::int64_t kMaxFuzzedCells = 4096;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    ResultListCells cells;
+    ResultListCells expected;
     try {
-        cells = decodeResultList(bytes);
-    } catch (const ResultListError&) {
+        expected = fuzz::referenceDecode(bytes);
+    } catch (const ResultListError& refused) {
+        // The decoder must refuse the same bytes with the same message.
+        try {
+            decodeResultList(bytes);
+            FUZZ_CHECK(false, "decoder accepted what the reference refused");
+        } catch (const ResultListError& e) {
+            FUZZ_CHECK(std::string(e.what()) == refused.what(), "same refusal");
+        }
         return 0;
     }
-    check(cells.cols >= 0 && cells.rows >= 0);
-    check(cells.cols <= kMaxListColumns && cells.rows <= kMaxListRows);
-    check(static_cast<std::int64_t>(cells.cols) * cells.rows <= kMaxListCells);
-    check(cells.cellsByColumn.size() ==
-          static_cast<std::size_t>(cells.cols) * static_cast<std::size_t>(cells.rows));
-    for (const std::string& cell : cells.cellsByColumn) {
-        check(cell.find('\r') == std::string::npos && cell.find('\n') == std::string::npos);
-        check(cell.find('\x1a') == std::string::npos);
+    const std::int64_t cells = std::int64_t{expected.cols} * expected.rows;
+    FUZZ_CHECK(expected.cols >= 0 && expected.rows >= 0, "counts are not negative");
+    FUZZ_CHECK(
+        expected.cols <= kMaxListColumns && expected.rows <= kMaxListRows && cells <= kMaxListCells,
+        "counts within the bounds");
+    if (cells > kMaxFuzzedCells) {
+        return 0;
     }
+
+    const ResultListCells decoded = decodeResultList(bytes);
+    FUZZ_CHECK(decoded.cols == expected.cols && decoded.rows == expected.rows, "same counts");
+    FUZZ_CHECK(decoded.cellsByColumn == expected.cellsByColumn, "same cells");
+
+    // The load's own path: the grid takes the file's bytes over.
+    std::string owned(bytes);
+    ResultListLayout layout = layoutResultList(owned);
     ResultGrid grid;
-    grid.assign(cells.cols, cells.rows, std::move(cells.cellsByColumn));
-    HarvestState state;
-    rebuildFromGrid(grid, state);
-    check(state.UrlCount >= 0 && state.UrlCount <= kUrlListSlots);
-    std::int32_t hits = 0;
-    for (EngineId e : kAllEngines) {
-        check(state.EngineHits[e] >= 0);
-        hits += state.EngineHits[e];
-    }
-    check(hits <= grid.rowCount());
-    // Writing the grid again and reading that back gives the same cells.
-    const ResultListCells again = decodeResultList(encodeResultList(grid));
-    check(again.cols == grid.colCount() && again.rows == grid.rowCount());
-    for (int c = 0; c < again.cols; ++c) {
-        for (int r = 0; r < again.rows; ++r) {
-            check(again.cellsByColumn[static_cast<std::size_t>(c) * again.rows + r] ==
-                  grid.cell(c, r));
+    grid.adopt(layout.cols, layout.rows, std::move(owned), std::move(layout.columns));
+    FUZZ_CHECK(grid.colCount() == expected.cols && grid.rowCount() == expected.rows,
+               "grid of the file's counts");
+    for (int c = 0; c < grid.colCount(); ++c) {
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            const CellText cell = grid.cell(c, r);
+            FUZZ_CHECK(std::string_view(cell) ==
+                           expected.cellsByColumn[static_cast<std::size_t>(c) *
+                                                      static_cast<std::size_t>(expected.rows) +
+                                                  static_cast<std::size_t>(r)],
+                       "adopted cell");
+            FUZZ_CHECK(cell.c_str()[cell.size()] == '\0', "cell ends with a NUL");
         }
     }
+    FUZZ_CHECK(grid.cell(-1, 0).empty() && grid.cell(0, grid.rowCount()).empty(),
+               "cells outside the grid are empty");
+
+    // What a load derives from the rows (made once: its 5001 slots cost more than a list).
+    static HarvestState state;
+    rebuildFromGrid(grid, state);
+    const int slots = static_cast<int>(state.UrlList.size());
+    FUZZ_CHECK(state.UrlCount >= 0 && state.UrlCount <= std::min(grid.rowCount(), slots),
+               "UrlCount within the list and the rows");
+    FUZZ_CHECK(state.UrlCount == std::max(0, std::min(grid.rowCount() - 1, slots)),
+               "UrlCount is the rows but the last");
+    for (int i = 0; i < std::min(grid.rowCount(), slots); ++i) {
+        FUZZ_CHECK(std::string_view(state.UrlList[static_cast<std::size_t>(i)]) ==
+                       std::string_view(grid.cell(1, i)),
+                   "UrlList holds the Address column");
+    }
+    int counted = 0;
+    for (const EngineId e : kAllEngines) {
+        FUZZ_CHECK(state.EngineHits[e] >= 0, "hits not negative");
+        counted += state.EngineHits[e];
+    }
+    FUZZ_CHECK(counted <= grid.rowCount(), "no row counted twice");
+
+    // Saved again, the grid reads back the same.
+    const std::string saved = encodeResultList(grid);
+    const ResultListCells again = decodeResultList(saved);
+    FUZZ_CHECK(again.cols == expected.cols && again.rows == expected.rows &&
+                   again.cellsByColumn == expected.cellsByColumn,
+               "a saved list loads back the same");
     return 0;
 }

@@ -1,44 +1,65 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and runs each for the given number of seconds (default 60),
-# all at once, seeded from the test fixtures. Findings are written to build/fuzz/findings/.
+# Builds the fuzz targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer)
+# in build/fuzz and runs every target for SECONDS seconds (default 60), all at once, each from
+# its own corpus, seeded with the test fixtures and generated seeds. FUZZ_RUNS=N also ends a
+# target after N executions. Prints the executions and findings of each target; a finding's
+# input and log are kept in build/fuzz/findings/, and the script then fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+runs=${FUZZ_RUNS:--1}
 
 build=build/fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSKIMORA_SANITIZE=ON -DSKIMORA_FUZZ=ON -DSKIMORA_TESTS=OFF >/dev/null
-readers="infoseek altavista excite hotbot lycos webcrawler yahoo"
-targets="fuzz_resultlist fuzz_httpparser fuzz_encodeurl"
-for r in $readers; do targets="$targets fuzz_reader_$r"; done
-# shellcheck disable=SC2086
-cmake --build "$build" --parallel --target $targets
+cmake --build "$build" --parallel --target skimora_fuzzers
 
-mkdir -p "$build/findings"
+readers="infoseek altavista excite hotbot lycos webcrawler yahoo"
+targets=""
+for r in $readers; do targets="$targets reader_$r"; done
+targets="$targets resultlist httpparser encodeurl textsearch acceptance"
+
+seeds="$build/seeds"
+rm -rf "$seeds"
+"$build/fuzz/fuzz_make_seeds" "$seeds"
+findings="$build/findings"
+logs="$build/logs"
+mkdir -p "$findings" "$logs"
+
 pids=()
 for t in $targets; do
   corpus="$build/corpus/$t"
-  mkdir -p "$corpus"
+  mkdir -p "$corpus" "$seeds/$t"
+  [ -d "fuzz/seeds/$t" ] && cp fuzz/seeds/"$t"/* "$seeds/$t/"
+  dict=()
   case $t in
-    fuzz_reader_*) cp -n tests/e2e/data/*.html "$corpus/" ;;
-    *) cp -n fuzz/seeds/"${t#fuzz_}"/* "$corpus/" ;;
+    reader_*)
+      cp tests/e2e/data/*.html "$seeds/$t/"
+      if [ -d tests/harvest/data ]; then cp tests/harvest/data/* "$seeds/$t/" 2>/dev/null || true; fi
+      dict=(-dict=fuzz/dict/readers.dict) ;;
+    resultlist) dict=(-dict=fuzz/dict/resultlist.dict) ;;
+    httpparser) dict=(-dict=fuzz/dict/httpparser.dict) ;;
   esac
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    "$build/fuzz/$t" "$corpus" -max_total_time="$seconds" -print_final_stats=1 \
-      -artifact_prefix="$build/findings/$t-" >"$build/findings/$t.log" 2>&1 &
+    "$build/fuzz/fuzz_$t" "$corpus" "$seeds/$t" "${dict[@]}" -max_total_time="$seconds" \
+      -runs="$runs" -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/$t-" \
+      >"$logs/$t.log" 2>&1 &
   pids+=("$!")
 done
-status=0
-for i in "${!pids[@]}"; do
-  wait "${pids[$i]}" || true
+for pid in "${pids[@]}"; do
+  wait "$pid" || true
 done
+
+status=0
+printf '%-20s %14s  %s\n' target executions result
 for t in $targets; do
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/findings/$t.log" | tail -1)
-  if grep -q -E "ERROR: libFuzzer|ERROR: AddressSanitizer|runtime error|deadly signal" "$build/findings/$t.log"; then
-    printf '%-24s %12s runs  FINDING (see %s)\n' "$t" "${runs:-?}" "$build/findings/$t.log"
+  log="$logs/$t.log"
+  executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  if grep -q -E "ERROR: libFuzzer|ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error|invariant broken" "$log"; then
+    printf '%-20s %14s  FINDING: %s\n' "$t" "${executed:-?}" "$log"
     status=1
   else
-    printf '%-24s %12s runs  no findings\n' "$t" "${runs:-?}"
+    printf '%-20s %14s  no findings\n' "$t" "${executed:-?}"
   fi
 done
 exit $status

@@ -1,0 +1,227 @@
+// The pure harvesting and file work: the seven page readers, the accept step, and the result
+// list file, each against the bare work it cannot do without.
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Acceptance.h"
+#include "BenchPages.h"
+#include "FigureTable.h"
+#include "Measure.h"
+#include "NullView.h"
+#include "PageLines.h"
+#include "Readers.h"
+#include "ResultListFile.h"
+#include "ResultListFormat.h"
+#include "TempFolder.h"
+
+using namespace skimora;
+using namespace skimora::bench;
+
+namespace {
+
+constexpr std::size_t kPageBytes = 4 * 1024 * 1024;
+// Distinct addresses on a reader's page. A long page lists the same sites again and again, as
+// the engines' pages of one query do; the grid stays below its 5000 rows.
+std::size_t kDistinctOnPage = 2000;
+constexpr int kListRows = 5000;
+
+struct ReaderOf {
+    EngineId engine;
+    PageReader reader;
+};
+
+constexpr std::array<ReaderOf, kEngineCount> kReaders = {{
+    {EngineId::Infoseek, &InfoseekResults},
+    {EngineId::AltaVista, &AltaVistaResults},
+    {EngineId::Excite, &ExciteResults},
+    {EngineId::HotBot, &HotBotResults},
+    {EngineId::Lycos, &LycosResults},
+    {EngineId::WebCrawler, &WebcrawlerResults},
+    {EngineId::Yahoo, &YahooResults},
+}};
+
+void benchReaders(const MeasureOptions& options, const std::string& only) {
+    const std::vector<engines::CorpusPage> pool = benchHits(kDistinctOnPage);
+    printNote("readers: a " + std::to_string(kPageBytes >> 20) + " MiB page per engine, hits " +
+              "repeating " + std::to_string(kDistinctOnPage) +
+              " distinct addresses; each call splits the page and reads it on a fresh run state");
+    for (const ReaderOf& r : kReaders) {
+        if (!only.empty() && only != gridName(r.engine)) {
+            continue;
+        }
+        const std::string page = enginePageOfSize(r.engine, kPageBytes, pool, kDistinctOnPage);
+        std::unique_ptr<FreshHarvest> desk;
+        const Work read{[&] {
+                            const PageLines lines = splitPageLines(page);
+                            r.reader(desk->harvest, lines);
+                            keep(desk->grid.rowCount());
+                        },
+                        [&] { desk = std::make_unique<FreshHarvest>(); }};
+        const Work split{[&] {
+            const PageLines lines = splitPageLines(page);
+            keep(lines.size());
+        }};
+        // Every hit harvested: each distinct address once.
+        read.prepare();
+        read.run();
+        if (desk->grid.rowCount() != static_cast<int>(kDistinctOnPage) + 2) {
+            throw std::runtime_error(std::string(gridName(r.engine)) + " harvested " +
+                                     std::to_string(desk->grid.rowCount() - 2) + " rows");
+        }
+        const PairTiming t = measurePair(read, split, options);
+        const double bytes = static_cast<double>(page.size());
+        const double rate = bytes / t.figure / 1e6;
+        printRow({std::string(gridName(r.engine)) + " reader, 4 MiB page",
+                  megabytesPerSecond(bytes, t.figure), "line split of the same page",
+                  megabytesPerSecond(bytes, t.baseline), t.ratio(), ">= 300 MB/s, <= 2.00x",
+                  rate >= 300 && t.ratio() <= 2.0});
+    }
+}
+
+struct Row {
+    std::string title, address;
+    EngineId engine;
+};
+
+std::vector<Row> distinctRows(int count) {
+    std::vector<Row> rows;
+    const std::vector<engines::CorpusPage> hits = benchHits(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        rows.push_back({hits[static_cast<std::size_t>(i)].title,
+                        hits[static_cast<std::size_t>(i)].address,
+                        kAllEngines[static_cast<std::size_t>(i) % kEngineCount]});
+    }
+    return rows;
+}
+
+void benchAcceptance(const std::vector<Row>& rows, const MeasureOptions& options) {
+    std::unique_ptr<FreshHarvest> desk;
+    const Work accept{[&] {
+                          for (const Row& r : rows) {
+                              AcceptHit(desk->harvest, r.engine, r.title, r.address);
+                          }
+                          keep(desk->grid.rowCount());
+                      },
+                      [&] { desk = std::make_unique<FreshHarvest>(); }};
+    std::unique_ptr<std::vector<std::array<std::string, 3>>> plain;
+    const Work store{
+        [&] {
+            for (const Row& r : rows) {
+                plain->push_back({r.title, r.address, std::string(gridName(r.engine))});
+            }
+            keep(plain->size());
+        },
+        [&] { plain = std::make_unique<std::vector<std::array<std::string, 3>>>(); }};
+    const PairTiming t = measurePair(accept, store, options);
+    printRow({"AcceptHit, 5000 distinct addresses, empty grid", milliseconds(t.figure),
+              "the same rows stored in a plain vector", milliseconds(t.baseline), t.ratio(),
+              "<= 50 ms", t.figure <= 0.050});
+}
+
+void writeRaw(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+        ::close(fd) != 0) {
+        throw std::runtime_error("raw write failed");
+    }
+}
+
+std::string readRaw(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        throw std::runtime_error("raw read failed");
+    }
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    const ssize_t got = ::read(fd, bytes.data(), bytes.size());
+    ::close(fd);
+    if (got != static_cast<ssize_t>(bytes.size())) {
+        throw std::runtime_error("raw read failed");
+    }
+    return bytes;
+}
+
+void benchListFile(const std::vector<Row>& rows, const MeasureOptions& options) {
+    FreshHarvest source;
+    for (const Row& r : rows) {
+        AcceptHit(source.harvest, r.engine, r.title, r.address);
+    }
+    const TempFolder folder;
+    const std::string listPath = folder.file("list.skz");
+    const std::string rawPath = folder.file("raw.skz");
+    const std::string bytes = encodeResultList(source.grid);
+    printNote("result list: " + std::to_string(kListRows) + " rows, " + mebibytes(bytes.size()) +
+              ", in the system's temporary folder");
+
+    const Work save{[&] { writeResultList(source.grid, listPath); }};
+    const Work rawWrite{[&] { writeRaw(rawPath, bytes); }};
+    const PairTiming s = measurePair(save, rawWrite, options);
+    printRow({"save a 5000-row result list", milliseconds(s.figure), "write() of the same bytes",
+              milliseconds(s.baseline), s.ratio(), "<= 3.00x", s.ratio() <= 3.0});
+
+    std::unique_ptr<ResultGrid> loaded;
+    const Work load{[&] {
+                        readResultList(listPath, *loaded);
+                        keep(loaded->rowCount());
+                    },
+                    [&] { loaded = std::make_unique<ResultGrid>(); }};
+    const Work rawRead{[&] { keep(readRaw(listPath).size()); }};
+    load.prepare();
+    load.run();
+    if (encodeResultList(*loaded) != bytes) {
+        throw std::runtime_error("the loaded list differs from the saved one");
+    }
+    const PairTiming l = measurePair(load, rawRead, options);
+    printRow({"load a 5000-row result list", milliseconds(l.figure), "read() of the same bytes",
+              milliseconds(l.baseline), l.ratio(), "<= 3.00x", l.ratio() <= 3.0});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Memory freed stays with the process: without this the allocator gives large blocks back
+    // and takes them again now and then, and those page faults, not the work, decide a figure.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    MeasureOptions options;
+    std::string only;  // one reader alone, by its grid name, for a profile
+    std::string part;  // "readers", "accept" or "list" alone
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--part" && i + 1 < argc) {
+            part = argv[++i];
+        } else if (arg == "--quick") {
+            options.rounds = 3;
+            options.minBatchSeconds = 0.01;
+        } else if (arg == "--distinct" && i + 1 < argc) {
+            kDistinctOnPage = std::stoul(argv[++i]);
+        } else if (arg == "--reader" && i + 1 < argc) {
+            only = argv[++i];
+        }
+    }
+    try {
+        if (part.empty() || part == "readers") {
+            benchReaders(options, only);
+        }
+        const std::vector<Row> rows = distinctRows(kListRows);
+        if (part.empty() || part == "accept") {
+            benchAcceptance(rows, options);
+        }
+        if (part.empty() || part == "list") {
+            benchListFile(rows, options);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_harvest: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

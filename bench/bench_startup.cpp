@@ -1,0 +1,139 @@
+// Start-up and memory: the program's window against a minimal Qt Widgets program, each run
+// as a child process and timed from its start until it says its window is painted; peak
+// resident memory is the child's own high-water mark, which it reports before it ends.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "EngineThread.h"
+#include "FigureTable.h"
+#include "Measure.h"
+#include "TempFolder.h"
+
+extern char** environ;
+
+using namespace skimora;
+using namespace skimora::bench;
+
+namespace {
+
+struct ChildRun {
+    double shownSeconds = 0;  // from the spawn to its "shown" line
+    double peakBytes = 0;     // its peak resident memory, as it reported it
+    std::vector<std::string> lines;
+};
+
+ChildRun runChild(const std::vector<std::string>& args) {
+    int out[2];
+    if (pipe(out) != 0) {
+        throw std::runtime_error("cannot make a pipe");
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<char*> argv;
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    ChildRun run;
+    pid_t pid = 0;
+    const Clock::time_point start = Clock::now();
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        throw std::runtime_error("cannot start " + args[0]);
+    }
+    std::string pending;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+        pending.append(buffer, static_cast<std::size_t>(n));
+        for (std::size_t eol; (eol = pending.find('\n')) != std::string::npos;) {
+            run.lines.push_back(pending.substr(0, eol));
+            pending.erase(0, eol + 1);
+            if (run.lines.back() == "shown") {
+                run.shownSeconds = secondsSince(start);
+            } else if (run.lines.back().rfind("peak ", 0) == 0) {
+                run.peakBytes = std::stod(run.lines.back().substr(5));
+            }
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        run.shownSeconds == 0 || run.peakBytes == 0) {
+        throw std::runtime_error(args[0] + " did not show its window and end normally");
+    }
+    return run;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");  // for the children
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 && std::string(argv[1]) == "--quick" ? 3 : 11;
+    try {
+        EngineThread engines(pagedSearch(715));  // 7 first pages of 715 hits: 5000 rows
+        std::vector<double> windowShown, minimalShown, windowPeak, minimalPeak, runPeak;
+        std::string rows;
+        for (int r = 0; r < rounds; ++r) {
+            const TempFolder idleFolder;
+            const ChildRun window = runChild({SKIMORA_BENCH_WINDOW, "--dir", idleFolder.path()});
+            const ChildRun minimal = runChild({SKIMORA_BENCH_MINIMAL});
+            const TempFolder runFolder;
+            const ChildRun search = runChild({SKIMORA_BENCH_WINDOW, "--dir", runFolder.path(),
+                                              "--search", std::to_string(engines.port())});
+            windowShown.push_back(window.shownSeconds);
+            minimalShown.push_back(minimal.shownSeconds);
+            windowPeak.push_back(window.peakBytes);
+            minimalPeak.push_back(minimal.peakBytes);
+            runPeak.push_back(search.peakBytes);
+            for (const std::string& line : search.lines) {
+                if (line.rfind("rows ", 0) == 0) {
+                    rows = line;
+                }
+            }
+        }
+        if (rows != "rows 5000") {
+            throw std::runtime_error("the search gave \"" + rows + "\", not 5000 rows");
+        }
+        printNote("start-up: " + std::to_string(rounds) + " child processes each, medians; " +
+                  "from the spawn until the window is painted; memory: the child's own " +
+                  "peak resident set (VmHWM), reported before it ends");
+        const double shown = median(windowShown);
+        const double minimal = median(minimalShown);
+        printRow({"start-up to the main window painted", milliseconds(shown),
+                  "one QMainWindow with one QTableView", milliseconds(minimal), shown / minimal,
+                  "<= 1.20x", shown / minimal <= 1.2});
+        const double idle = median(windowPeak);
+        const double minimalIdle = median(minimalPeak);
+        printRow({"peak memory, idle after start-up", mebibytes(idle),
+                  "one QMainWindow with one QTableView", mebibytes(minimalIdle), idle / minimalIdle,
+                  "<= 1.20x", idle / minimalIdle <= 1.2});
+        const double afterRun = median(runPeak);
+        const double added = afterRun - idle;
+        printRow({"peak memory after a 5000-row search", mebibytes(afterRun), "idle after start-up",
+                  mebibytes(idle), afterRun / idle,
+                  "adds <= 10 MiB (adds " + mebibytes(added) + ")", added <= 10.0 * 1024 * 1024});
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_startup: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

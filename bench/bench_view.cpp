@@ -1,0 +1,95 @@
+// 5000 rows through the accept step into the real window's grid, until its table (the
+// result list, through its model) has followed them and painted itself, offscreen.
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QTableView>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+#include "Acceptance.h"
+#include "BenchPages.h"
+#include "BenchWindow.h"
+#include "FigureTable.h"
+#include "Measure.h"
+#include "NullView.h"
+
+using namespace skimora;
+using namespace skimora::bench;
+
+namespace {
+
+constexpr int kRows = 5000;
+
+struct Row {
+    std::string title, address;
+    EngineId engine;
+};
+
+std::vector<Row> distinctRows() {
+    std::vector<Row> rows;
+    const std::vector<engines::CorpusPage> hits = benchHits(kRows);
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        rows.push_back({hits[i].title, hits[i].address, kAllEngines[i % kEngineCount]});
+    }
+    return rows;
+}
+
+// The run state as a run starts it, and the grid as Research leaves it.
+void freshRun(HarvestState& state, ResultGrid& grid) {
+    state.UrlCount = 0;
+    state.EngineHits.fill(0);
+    state.EngineRunHits.fill(0);
+    grid.clear();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    useOffscreenPlatform();
+    QApplication app(argc, argv);
+    MeasureOptions options;
+    options.processorTime = false;  // painting belongs to the figure: the wall clock
+    if (argc > 1 && std::string(argv[1]) == "--quick") {
+        options.rounds = 3;
+    }
+    try {
+        const std::vector<Row> rows = distinctRows();
+        BenchWindow window;
+        window.showAndWait();
+        TForm1& form = window.form();
+        NullView view;  // the count label is the readers' business, not the accept step's
+        Harvest windowHarvest{form.runState().harvest, form.grid(), view};
+        const Work shown{[&] {
+                             for (const Row& r : rows) {
+                                 AcceptHit(windowHarvest, r.engine, r.title, r.address);
+                             }
+                             settleEvents();
+                         },
+                         [&] {
+                             freshRun(form.runState().harvest, form.grid());
+                             settleEvents();
+                         }};
+        std::unique_ptr<FreshHarvest> bare;
+        const Work accepted{[&] {
+                                for (const Row& r : rows) {
+                                    AcceptHit(bare->harvest, r.engine, r.title, r.address);
+                                }
+                            },
+                            [&] { bare = std::make_unique<FreshHarvest>(); }};
+        shown.prepare();
+        shown.run();
+        auto* table = window.find<QTableView>("StringGrid1");
+        if (table->model()->rowCount() != kRows + 1 || !window.errors().isEmpty()) {
+            throw std::runtime_error("the table does not show the rows");
+        }
+        const PairTiming t = measurePair(shown, accepted, options);
+        printRow({"5000 rows accepted into the window, table painted", milliseconds(t.figure),
+                  "the same rows into a grid without a view", milliseconds(t.baseline), t.ratio(),
+                  "<= 100 ms", t.figure <= 0.100});
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_view: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,64 @@
+#include "BenchWindow.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QWindow>
+#include <stdexcept>
+
+#include "ErrorBox.h"
+
+namespace skimora::bench {
+
+void useOffscreenPlatform() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+}
+
+BenchWindow::BenchWindow() {
+    if (!dir_.isValid()) {
+        throw std::runtime_error("cannot create a temporary folder");
+    }
+    ErrorBox::setReporter([this](QWidget*, const QString& message) { errors_ << message; });
+    TForm1Options options;
+    options.executablePath = dir_.filePath(QStringLiteral("skimora"));
+    options.settingsPath = dir_.filePath(QStringLiteral("skimini"));
+    options.scratchPath = dir_.filePath(QStringLiteral("dizorer.tmp"));
+    options.endProcess = [](int) {};
+    form_ = std::make_unique<TForm1>(options);
+}
+
+BenchWindow::~BenchWindow() {
+    form_.reset();
+    ErrorBox::setReporter({});
+}
+
+void BenchWindow::showAndWait() {
+    form_->show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!form_->windowHandle() || !form_->windowHandle()->isExposed()) {
+        if (waited.elapsed() > 10000) {
+            throw std::runtime_error("the window was never shown");
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    settleEvents();
+}
+
+void idleFor(int milliseconds) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+void settleEvents() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+}  // namespace skimora::bench

@@ -1,0 +1,52 @@
+#include "ChildReport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QWindow>
+#include <cstdio>
+#include <stdexcept>
+
+namespace skimora::bench {
+
+void showPainted(QWidget& window) {
+    window.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!window.windowHandle() || !window.windowHandle()->isExposed()) {
+        if (waited.elapsed() > 10000) {
+            throw std::runtime_error("the window was never shown");
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    // The expose paints the window; what that posts (layouts, updates) is handled too.
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+void reportPeakMemory() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) {
+        throw std::runtime_error("cannot read /proc/self/status");
+    }
+    char line[256];
+    long kib = -1;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) {
+            break;
+        }
+    }
+    std::fclose(status);
+    if (kib < 0) {
+        throw std::runtime_error("no VmHWM in /proc/self/status");
+    }
+    reportLine("peak " + std::to_string(kib * 1024));
+}
+
+void reportLine(const std::string& line) {
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace skimora::bench

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QWidget>
+#include <string>
+
+// What the start-up benchmark's child programs share: they show their window the way the
+// program does, say so on standard output, and quit.
+namespace skimora::bench {
+
+// Shows the window and returns once it is exposed and painted.
+void showPainted(QWidget& window);
+
+// One line on standard output, at once: the parent measures the time until it arrives.
+void reportLine(const std::string& line);
+
+// "peak BYTES": the highest resident memory of this process so far (its own address space's
+// high-water mark; the kernel's resource usage of a spawned child would also count the
+// parent's, whose memory the child shared until it started this program).
+void reportPeakMemory();
+
+}  // namespace skimora::bench
