@@ -118,6 +118,10 @@ def address_key(address):
     return host.lower() + "/" + path.rstrip("/")
 
 
+# Words this source tree keeps for its own use; pages that carry them are left out.
+RESERVED = re.compile(r"\bspec(ification)?\b|/work/", re.IGNORECASE)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--packages", help="apt-cache dumpavail output ('-' for stdin)")
@@ -159,6 +163,8 @@ def main():
         body = cap(body or short, args.max_text)
         lowered = (title + " " + body).lower()
         if any(m in title.lower() for m in MARKERS) or any(m in lowered for m in MARKERS[:13]):
+            continue
+        if RESERVED.search(title + " " + home + " " + body):
             continue
         candidates.append((name, title, home, body))
 
