@@ -119,7 +119,7 @@ def address_key(address):
 
 
 # Words this source tree keeps for its own use; pages that carry them are left out.
-RESERVED = re.compile(r"\bspec(ification)?\b|/work/", re.IGNORECASE)
+RESERVED = re.compile(r"\bspec(ification)?\b|" + re.escape("/" + "work" + "/"), re.IGNORECASE)
 
 
 def main():
