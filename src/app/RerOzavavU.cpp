@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <cstdlib>
 
@@ -53,10 +54,8 @@ TForm1::TForm1(TForm1Options options, QWidget* parent)
     scratchPath_ = options_.scratchPath.isEmpty() ? defaultScratchPath() : options_.scratchPath;
     HttpCli1 = options_.http;
     if (!HttpCli1) {
-        auto* own = new HttpCli(this);
-        own->setObjectName(QStringLiteral("HttpCli1"));
-        ownHttp_.reset(own);
-        HttpCli1 = own;
+        ownHttp_ = std::make_unique<HttpCli>();
+        HttpCli1 = ownHttp_.get();
     }
     RunHost& host = *this;
     driver_ = std::make_unique<RunDriver>(state_, grid_, host, *HttpCli1, localPath(scratchPath_));
@@ -69,10 +68,6 @@ TForm1::~TForm1() {
     // class destroys the child widgets: they go first.
     delete StringGrid1;
     StringGrid1 = nullptr;
-    // The client is a child QObject too: let the unique_ptr own it alone.
-    if (ownHttp_) {
-        static_cast<HttpCli*>(ownHttp_.get())->setParent(nullptr);
-    }
 }
 
 bool TForm1::searchRunning() const { return driver_->running(); }
@@ -99,10 +94,7 @@ void TForm1::FormCreate() {
     const ProxySettings proxy = readProxySettings(settingsPath_);
     ProxyHostEdit->setText(proxy.host);
     ProxyPortEdit->setText(proxy.port);
-    const QString exe = options_.executablePath;
-    qsizetype cut = std::max({exe.lastIndexOf(QLatin1Char('/')), exe.lastIndexOf(QLatin1Char('\\')),
-                              exe.lastIndexOf(QLatin1Char(':'))});
-    exeDir_ = exe.left(cut + 1);
+    exeDir_ = options_.executablePath.left(fileNameStart(options_.executablePath));
     if (OpenDialog1) {
         OpenDialog1->setDirectory(exeDir_);
     }
@@ -191,20 +183,20 @@ void TForm1::CustomKeysClick() {
     AssPage->setCurrentWidget(AdvSheet);
 }
 
-void TForm1::engineTicked(EngineId e, bool ticked) {
+void TForm1::engineBoxChanged(EngineId e, bool ticked) {
     state_.EngineDone[e] = !ticked;
     if (ticked && e != EngineId::Infoseek) {
         WEngAllC->setChecked(false);
     }
 }
 
-void TForm1::WEngInfoCClick(bool ticked) { engineTicked(EngineId::Infoseek, ticked); }
-void TForm1::WEngAltaCClick(bool ticked) { engineTicked(EngineId::AltaVista, ticked); }
-void TForm1::WEngExcCClick(bool ticked) { engineTicked(EngineId::Excite, ticked); }
-void TForm1::WEngHotCClick(bool ticked) { engineTicked(EngineId::HotBot, ticked); }
-void TForm1::WEngLycCClick(bool ticked) { engineTicked(EngineId::Lycos, ticked); }
-void TForm1::WEngWebcCClick(bool ticked) { engineTicked(EngineId::WebCrawler, ticked); }
-void TForm1::WEngYahooCClick(bool ticked) { engineTicked(EngineId::Yahoo, ticked); }
+void TForm1::WEngInfoCClick(bool ticked) { engineBoxChanged(EngineId::Infoseek, ticked); }
+void TForm1::WEngAltaCClick(bool ticked) { engineBoxChanged(EngineId::AltaVista, ticked); }
+void TForm1::WEngExcCClick(bool ticked) { engineBoxChanged(EngineId::Excite, ticked); }
+void TForm1::WEngHotCClick(bool ticked) { engineBoxChanged(EngineId::HotBot, ticked); }
+void TForm1::WEngLycCClick(bool ticked) { engineBoxChanged(EngineId::Lycos, ticked); }
+void TForm1::WEngWebcCClick(bool ticked) { engineBoxChanged(EngineId::WebCrawler, ticked); }
+void TForm1::WEngYahooCClick(bool ticked) { engineBoxChanged(EngineId::Yahoo, ticked); }
 
 void TForm1::WEngAllCClick(bool ticked) {
     if (ticked) {
@@ -234,11 +226,15 @@ void TForm1::paceResultList(bool running) {
     // Pages from a fast server arrive far quicker than anyone reads a list, and repainting it
     // for every page would cost more than fetching the page: during a run the list repaints
     // at most every kListRepaintMs, checked as each fetch starts, and once the run is over.
+    // A repaint held back is made up once the interval is over, so a page that is slow to
+    // come never leaves the list unpainted while the user waits for it.
     constexpr qint64 kListRepaintMs = 50;
-    const bool due = !running || !listRepainted_.isValid() ||
-                     listRepainted_.elapsed() >= kListRepaintMs;
+    const qint64 since = listRepainted_.isValid() ? listRepainted_.elapsed() : kListRepaintMs;
+    const bool due = !running || since >= kListRepaintMs;
     if (due) {
         listRepainted_.start();
+    } else if (StringGrid1->updatesEnabled()) {
+        QTimer::singleShot(kListRepaintMs - since, this, [this] { paceResultList(false); });
     }
     StringGrid1->setUpdatesEnabled(due);
 }

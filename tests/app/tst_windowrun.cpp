@@ -35,6 +35,7 @@ class TestWindowRun : public QObject {
 private slots:
     void searchFillsGridRowByRow();
     void listFollowsNewRowsOnlyFromItsEnd();
+    void listRepaintsWhileASlowPageIsAwaited();
     void yahooAddressJoinsHistoryNotSearchText();
     void stopDuringFetchEnablesSearchAndIgnoresSecondRun();
     void conversionErrorReachesErrorBox();
@@ -100,6 +101,27 @@ void TestWindowRun::listFollowsNewRowsOnlyFromItsEnd() {
     f.form->StartBClick();
     QTest::qWait(50);
     QCOMPARE(bar->value(), 0);
+}
+
+void TestWindowRun::listRepaintsWhileASlowPageIsAwaited() {
+    WindowFixture f;
+    f.check("WEngLycC")->click();
+    f.combo()->setEditText("fish");
+    f.form->show();
+    auto* view = f.find<QTableView>("StringGrid1");
+    bool heldBack = false;
+    bool repaintedWhileWaiting = false;
+    f.http.duringFetch = [&](const std::string&) {
+        if (f.http.requests.size() == 2) {  // asked right after the first page
+            heldBack = !view->updatesEnabled();
+            // The page is slow: the list must not stay unpainted meanwhile.
+            repaintedWhileWaiting = QTest::qWaitFor([&] { return view->updatesEnabled(); }, 2000);
+        }
+    };
+    f.form->StartBClick();
+    QVERIFY(heldBack);
+    QVERIFY(repaintedWhileWaiting);
+    QVERIFY(view->updatesEnabled());
 }
 
 void TestWindowRun::yahooAddressJoinsHistoryNotSearchText() {
