@@ -125,7 +125,7 @@ private:
     QWidget* buildFooter();
     void buildMenus();
     void buildDialogs();
-    void engineTicked(EngineId e, bool ticked);
+    void engineBoxChanged(EngineId e, bool ticked);
     void afterRun();
     void paceResultList(bool running);
 

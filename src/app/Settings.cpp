@@ -13,12 +13,16 @@ const QString kHostKey = QStringLiteral("Data/KeyProxyHost");
 const QString kPortKey = QStringLiteral("Data/KeyProxyPort");
 }  // namespace
 
-QString makeIniName(const QString& executablePath) {
+qsizetype fileNameStart(const QString& path) {
     qsizetype cut = -1;
     for (QChar sep : {QChar('/'), QChar('\\'), QChar(':')}) {
-        cut = std::max(cut, executablePath.lastIndexOf(sep));
+        cut = std::max(cut, path.lastIndexOf(sep));
     }
-    QString name = executablePath.mid(cut + 1).toLower();
+    return cut + 1;
+}
+
+QString makeIniName(const QString& executablePath) {
+    QString name = executablePath.mid(fileNameStart(executablePath)).toLower();
     name.chop(3);
     return name + QStringLiteral("ini");
 }

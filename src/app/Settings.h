@@ -5,6 +5,9 @@
 
 namespace skimora {
 
+// Where the file name starts in an executable's path: after its last "/", "\\" or ":".
+qsizetype fileNameStart(const QString& path);
+
 // The settings file's name: the executable's file name, lower-cased, its last three
 // characters replaced by "ini" (skimora gives skimini, WEB.EXE gives web.ini).
 QString makeIniName(const QString& executablePath);

@@ -33,8 +33,7 @@ void ExciteResults(Harvest& h, const PageLines& lines) {
         if (harvesting > 0) {
             if (const Pos p = hitAnchor(line); p > 0) {
                 const std::string_view address = standardAddress(addressArea(line, p));
-                const std::string_view title =
-                    textBefore(textFrom(line, posOf("\">", line) + 2), "</A>");
+                const std::string_view title = titleAfterTag(line, "</A>");
                 AcceptHit(h, kEngine, title, address);
             }
         }

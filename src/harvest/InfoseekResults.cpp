@@ -34,8 +34,7 @@ void InfoseekResults(Harvest& h, const PageLines& lines) {
         if (hideSummaries > 0) {
             if (const Pos p = hitAnchor(line); p > 0) {
                 const std::string_view address = standardAddress(addressArea(line, p));
-                const std::string_view title =
-                    textBefore(textFrom(line, posOf("\">", line) + 2), "</a>");
+                const std::string_view title = titleAfterTag(line, "</a>");
                 AcceptHit(h, kEngine, title, address);
             }
         }

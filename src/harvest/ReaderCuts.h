@@ -31,6 +31,12 @@ inline std::string_view standardAddress(std::string_view area) {
     return textBefore(area, "\"");
 }
 
+// The title behind the line's first quote-and-angle-bracket pair, up to `closing` (matched
+// exactly); empty when `closing` is missing.
+inline std::string_view titleAfterTag(std::string_view line, std::string_view closing) {
+    return textBefore(textFrom(line, posOf("\">", line) + 2), closing);
+}
+
 // The caption of a total label: the text in square brackets.
 inline std::string bracketed(std::string_view text) {
     std::string caption;
