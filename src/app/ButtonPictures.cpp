@@ -41,9 +41,9 @@ void drawPicture(QPainter& p, ButtonPicture which, bool enabled) {
             p.setPen(Qt::NoPen);
             p.setBrush(accent);
             QPolygonF oct;
-            for (const auto& pt : {QPointF(22, 6), QPointF(42, 6), QPointF(58, 22), QPointF(58, 42),
-                                   QPointF(42, 58), QPointF(22, 58), QPointF(6, 42),
-                                   QPointF(6, 22)}) {
+            for (const auto& pt :
+                 {QPointF(22, 6), QPointF(42, 6), QPointF(58, 22), QPointF(58, 42), QPointF(42, 58),
+                  QPointF(22, 58), QPointF(6, 42), QPointF(6, 22)}) {
                 oct << pt;
             }
             p.drawPolygon(oct);
@@ -112,6 +112,8 @@ QPixmap rosePicture(int width, int height) {
     return pm;
 }
 
-QIcon windowIcon() { return QIcon(picture(ButtonPicture::Search, true)); }
+QIcon windowIcon() {
+    return QIcon(picture(ButtonPicture::Search, true));
+}
 
 }  // namespace skimora

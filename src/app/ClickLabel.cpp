@@ -21,7 +21,9 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();  // a click on a link is no click on the panel behind it
 }
 
-void ClickLabel::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void ClickLabel::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}
 
 void ClickLabel::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {

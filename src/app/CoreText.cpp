@@ -24,6 +24,8 @@ QString fromCoreText(std::string_view bytes) {
     return QString::fromLatin1(bytes.data(), size);
 }
 
-std::string toCoreText(const QString& text) { return text.toStdString(); }
+std::string toCoreText(const QString& text) {
+    return text.toStdString();
+}
 
 }  // namespace skimora

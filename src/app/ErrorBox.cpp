@@ -19,6 +19,8 @@ void ErrorBox::show(QWidget* parent, const QString& message) {
     QMessageBox::critical(parent, QStringLiteral("Skimora"), message);
 }
 
-void ErrorBox::setReporter(Reporter r) { reporter() = std::move(r); }
+void ErrorBox::setReporter(Reporter r) {
+    reporter() = std::move(r);
+}
 
 }  // namespace skimora

@@ -238,13 +238,16 @@ QWidget* TForm1::buildSearchSheet() {
     connect(SearchCombo, &QComboBox::editTextChanged, this, &TForm1::SearchComboChange);
     connect(SearchCombo, &QComboBox::activated, this, &TForm1::SearchComboChange);
     connect(AnyKeys, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) AnyKeysClick();
+        if (on)
+            AnyKeysClick();
     });
     connect(AllKeys, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) AllKeysClick();
+        if (on)
+            AllKeysClick();
     });
     connect(CustomKeys, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) CustomKeysClick();
+        if (on)
+            CustomKeysClick();
     });
     connect(Label3, &ClickLabel::clicked, this, &TForm1::Label3Click);
     connect(Label4, &ClickLabel::clicked, this, &TForm1::Label3Click);
@@ -295,13 +298,27 @@ QWidget* TForm1::buildAdvSheet() {
         const EngineId id = row.id;
         connect(c.check, &QCheckBox::toggled, this, [this, id](bool on) {
             switch (id) {
-                case EngineId::Infoseek: WEngInfoCClick(on); break;
-                case EngineId::AltaVista: WEngAltaCClick(on); break;
-                case EngineId::Excite: WEngExcCClick(on); break;
-                case EngineId::HotBot: WEngHotCClick(on); break;
-                case EngineId::Lycos: WEngLycCClick(on); break;
-                case EngineId::WebCrawler: WEngWebcCClick(on); break;
-                case EngineId::Yahoo: WEngYahooCClick(on); break;
+                case EngineId::Infoseek:
+                    WEngInfoCClick(on);
+                    break;
+                case EngineId::AltaVista:
+                    WEngAltaCClick(on);
+                    break;
+                case EngineId::Excite:
+                    WEngExcCClick(on);
+                    break;
+                case EngineId::HotBot:
+                    WEngHotCClick(on);
+                    break;
+                case EngineId::Lycos:
+                    WEngLycCClick(on);
+                    break;
+                case EngineId::WebCrawler:
+                    WEngWebcCClick(on);
+                    break;
+                case EngineId::Yahoo:
+                    WEngYahooCClick(on);
+                    break;
             }
         });
     }

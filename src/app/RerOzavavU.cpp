@@ -39,7 +39,9 @@ QString defaultScratchPath() {
            QStringLiteral("/dizorer.tmp");
 }
 
-std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string localPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 }  // namespace
 
@@ -70,7 +72,9 @@ TForm1::~TForm1() {
     StringGrid1 = nullptr;
 }
 
-bool TForm1::searchRunning() const { return driver_->running(); }
+bool TForm1::searchRunning() const {
+    return driver_->running();
+}
 
 QFileDialog* TForm1::openDialog() {
     if (!OpenDialog1) {
@@ -120,9 +124,13 @@ void TForm1::ExitBClick() {
     });
 }
 
-void TForm1::Exit1Click() { ExitBClick(); }
+void TForm1::Exit1Click() {
+    ExitBClick();
+}
 
-void TForm1::SearchTips2Click() { AssPage->setCurrentWidget(AboutSheet); }
+void TForm1::SearchTips2Click() {
+    AssPage->setCurrentWidget(AboutSheet);
+}
 
 void TForm1::Help1Click() {
     if (!helpForm_) {
@@ -134,12 +142,24 @@ void TForm1::Help1Click() {
     helpForm_->showContents();
 }
 
-void TForm1::Label3Click() { OpenUrl(MakerPages::home); }
-void TForm1::Image1DblClick() { OpenUrl(MakerPages::ecard); }
-void TForm1::Panel1Click() { OpenUrl(MakerPages::ecard); }
-void TForm1::Label17Click() { OpenUrl(MakerPages::download); }
-void TForm1::Label19Click() { OpenUrl(MakerPages::ecard); }
-void TForm1::Label15MouseMove() { Label15->setCursor(LinkCursor); }
+void TForm1::Label3Click() {
+    OpenUrl(MakerPages::home);
+}
+void TForm1::Image1DblClick() {
+    OpenUrl(MakerPages::ecard);
+}
+void TForm1::Panel1Click() {
+    OpenUrl(MakerPages::ecard);
+}
+void TForm1::Label17Click() {
+    OpenUrl(MakerPages::download);
+}
+void TForm1::Label19Click() {
+    OpenUrl(MakerPages::ecard);
+}
+void TForm1::Label15MouseMove() {
+    Label15->setCursor(LinkCursor);
+}
 
 void TForm1::closeEvent(QCloseEvent* event) {
     if (helpForm_) {
@@ -190,13 +210,27 @@ void TForm1::engineBoxChanged(EngineId e, bool ticked) {
     }
 }
 
-void TForm1::WEngInfoCClick(bool ticked) { engineBoxChanged(EngineId::Infoseek, ticked); }
-void TForm1::WEngAltaCClick(bool ticked) { engineBoxChanged(EngineId::AltaVista, ticked); }
-void TForm1::WEngExcCClick(bool ticked) { engineBoxChanged(EngineId::Excite, ticked); }
-void TForm1::WEngHotCClick(bool ticked) { engineBoxChanged(EngineId::HotBot, ticked); }
-void TForm1::WEngLycCClick(bool ticked) { engineBoxChanged(EngineId::Lycos, ticked); }
-void TForm1::WEngWebcCClick(bool ticked) { engineBoxChanged(EngineId::WebCrawler, ticked); }
-void TForm1::WEngYahooCClick(bool ticked) { engineBoxChanged(EngineId::Yahoo, ticked); }
+void TForm1::WEngInfoCClick(bool ticked) {
+    engineBoxChanged(EngineId::Infoseek, ticked);
+}
+void TForm1::WEngAltaCClick(bool ticked) {
+    engineBoxChanged(EngineId::AltaVista, ticked);
+}
+void TForm1::WEngExcCClick(bool ticked) {
+    engineBoxChanged(EngineId::Excite, ticked);
+}
+void TForm1::WEngHotCClick(bool ticked) {
+    engineBoxChanged(EngineId::HotBot, ticked);
+}
+void TForm1::WEngLycCClick(bool ticked) {
+    engineBoxChanged(EngineId::Lycos, ticked);
+}
+void TForm1::WEngWebcCClick(bool ticked) {
+    engineBoxChanged(EngineId::WebCrawler, ticked);
+}
+void TForm1::WEngYahooCClick(bool ticked) {
+    engineBoxChanged(EngineId::Yahoo, ticked);
+}
 
 void TForm1::WEngAllCClick(bool ticked) {
     if (ticked) {
@@ -248,9 +282,13 @@ void TForm1::afterRun() {
     }
 }
 
-void TForm1::StopBClick() { driver_->StopBClick(); }
+void TForm1::StopBClick() {
+    driver_->StopBClick();
+}
 
-void TForm1::SkipBClick() { driver_->SkipBClick(); }
+void TForm1::SkipBClick() {
+    driver_->SkipBClick();
+}
 
 // ---- Result list
 
@@ -301,11 +339,17 @@ void TForm1::LoadGrid() {
 
 // ---- What the run reads and shows
 
-std::string TForm1::searchText() { return toCoreText(SearchCombo->currentText()); }
+std::string TForm1::searchText() {
+    return toCoreText(SearchCombo->currentText());
+}
 
-bool TForm1::engineTicked(EngineId e) { return engines_[e].check->isChecked(); }
+bool TForm1::engineTicked(EngineId e) {
+    return engines_[e].check->isChecked();
+}
 
-bool TForm1::allEnginesTicked() { return WEngAllC->isChecked(); }
+bool TForm1::allEnginesTicked() {
+    return WEngAllC->isChecked();
+}
 
 SearchMode TForm1::searchMode() {
     if (CustomKeys->isChecked()) {
@@ -314,15 +358,25 @@ SearchMode TForm1::searchMode() {
     return AllKeys->isChecked() ? SearchMode::smAll : SearchMode::smAny;
 }
 
-std::string TForm1::advancedQuery(EngineId e) { return toCoreText(engines_[e].query->text()); }
+std::string TForm1::advancedQuery(EngineId e) {
+    return toCoreText(engines_[e].query->text());
+}
 
-std::string TForm1::proxyHost() { return toCoreText(ProxyHostEdit->text()); }
+std::string TForm1::proxyHost() {
+    return toCoreText(ProxyHostEdit->text());
+}
 
-std::string TForm1::proxyPort() { return toCoreText(ProxyPortEdit->text()); }
+std::string TForm1::proxyPort() {
+    return toCoreText(ProxyPortEdit->text());
+}
 
-bool TForm1::searchEnabled() { return StartBB->isEnabled(); }
+bool TForm1::searchEnabled() {
+    return StartBB->isEnabled();
+}
 
-void TForm1::showStatus(const std::string& text) { ProgL->setText(fromCoreText(text)); }
+void TForm1::showStatus(const std::string& text) {
+    ProgL->setText(fromCoreText(text));
+}
 
 void TForm1::markAskedEngine(EngineId asked) {
     for (EngineId e : kAllEngines) {
@@ -333,11 +387,17 @@ void TForm1::markAskedEngine(EngineId asked) {
     }
 }
 
-void TForm1::setSearchEnabled(bool enabled) { StartBB->setEnabled(enabled); }
+void TForm1::setSearchEnabled(bool enabled) {
+    StartBB->setEnabled(enabled);
+}
 
-void TForm1::setStopEnabled(bool enabled) { StopBB->setEnabled(enabled); }
+void TForm1::setStopEnabled(bool enabled) {
+    StopBB->setEnabled(enabled);
+}
 
-void TForm1::showSearchTab() { AssPage->setCurrentWidget(SearchSheet); }
+void TForm1::showSearchTab() {
+    AssPage->setCurrentWidget(SearchSheet);
+}
 
 void TForm1::addSearchHistory(const std::string& address) {
     // Adding the first entry to an empty editable list would make it the search text; the
@@ -366,6 +426,8 @@ void TForm1::showEngineTotal(EngineId e, const std::string& caption) {
     engines_[e].total->setText(fromCoreText(caption));
 }
 
-void TForm1::showCount(const std::string& caption) { ECount->setText(fromCoreText(caption)); }
+void TForm1::showCount(const std::string& caption) {
+    ECount->setText(fromCoreText(caption));
+}
 
 }  // namespace skimora

@@ -9,7 +9,9 @@ ResultGridModel::ResultGridModel(ResultGrid& grid, QObject* parent)
     grid_.setObserver(this);
 }
 
-ResultGridModel::~ResultGridModel() { grid_.setObserver(nullptr); }
+ResultGridModel::~ResultGridModel() {
+    grid_.setObserver(nullptr);
+}
 
 int ResultGridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : std::max(grid_.rowCount() - 1, 0);
@@ -63,8 +65,12 @@ void ResultGridModel::rowsAppended() {
     }
 }
 
-void ResultGridModel::aboutToReset() { beginResetModel(); }
+void ResultGridModel::aboutToReset() {
+    beginResetModel();
+}
 
-void ResultGridModel::reset() { endResetModel(); }
+void ResultGridModel::reset() {
+    endResetModel();
+}
 
 }  // namespace skimora

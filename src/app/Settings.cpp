@@ -44,7 +44,8 @@ void writeProxySettings(const QString& path, const ProxySettings& settings) {
     ini.setValue(kPortKey, settings.port);
     ini.sync();
     if (ini.status() != QSettings::NoError || !QFileInfo(path).isFile()) {
-        throw std::runtime_error("Unable to write to " + QDir::toNativeSeparators(path).toStdString());
+        throw std::runtime_error("Unable to write to " +
+                                 QDir::toNativeSeparators(path).toStdString());
     }
 }
 

@@ -12,10 +12,12 @@ enum class EngineId { Infoseek, AltaVista, Excite, HotBot, Lycos, WebCrawler, Ya
 inline constexpr std::size_t kEngineCount = 7;
 
 inline constexpr std::array<EngineId, kEngineCount> kAllEngines = {
-    EngineId::Infoseek, EngineId::AltaVista, EngineId::Excite,    EngineId::HotBot,
+    EngineId::Infoseek, EngineId::AltaVista,  EngineId::Excite, EngineId::HotBot,
     EngineId::Lycos,    EngineId::WebCrawler, EngineId::Yahoo};
 
-constexpr std::size_t index(EngineId e) { return static_cast<std::size_t>(e); }
+constexpr std::size_t index(EngineId e) {
+    return static_cast<std::size_t>(e);
+}
 
 // The name written into the Engine column of the result list.
 constexpr std::string_view gridName(EngineId e) {

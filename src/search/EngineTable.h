@@ -28,6 +28,8 @@ inline constexpr std::array<EngineInfo, kEngineCount> kEngineTable = {{
     {EngineId::Yahoo, "Yahoo", "YAHOO", 20, &YahooResults},
 }};
 
-constexpr const EngineInfo& engineInfo(EngineId e) { return kEngineTable[index(e)]; }
+constexpr const EngineInfo& engineInfo(EngineId e) {
+    return kEngineTable[index(e)];
+}
 
 }  // namespace skimora

@@ -101,8 +101,8 @@ void RunDriver::askEngine(EngineId e, const std::vector<std::string>& keywords,
     const std::string advanced = mode == SearchMode::smAdvanced ? host_.advancedQuery(e) : "";
     const EngineQuery q = composeQuery(e, mode, keywords, advanced);
     HarvestState& h = state_.harvest;
-    state_.RequestUrl = EncodeURL(q.query, info.key, q.mode, pageOffset[e], h.YahooCategoryCount,
-                                  h.YahooSiteCount);
+    state_.RequestUrl =
+        EncodeURL(q.query, info.key, q.mode, pageOffset[e], h.YahooCategoryCount, h.YahooSiteCount);
     if (e == EngineId::Yahoo) {
         host_.addSearchHistory(state_.RequestUrl);
     }
@@ -147,6 +147,8 @@ void RunDriver::StopBClick() {
     host_.setSearchEnabled(true);
 }
 
-void RunDriver::SkipBClick() { http_.abort(); }
+void RunDriver::SkipBClick() {
+    http_.abort();
+}
 
 }  // namespace skimora

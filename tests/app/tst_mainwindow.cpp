@@ -58,12 +58,18 @@ private slots:
 void TestMainWindow::iniName_data() {
     QTest::addColumn<QString>("exe");
     QTest::addColumn<QString>("ini");
-    QTest::newRow("WEB.EXE") << "C:\\Tools\\WEB.EXE" << "web.ini";
-    QTest::newRow("run.exe") << "run.exe" << "run.ini";
-    QTest::newRow("Finder.EXE") << "C:\\Tools\\Finder.EXE" << "finder.ini";
-    QTest::newRow("no extension") << "/usr/bin/skimora" << "skimini";
-    QTest::newRow("long extension") << "/opt/app.html" << "app.hini";
-    QTest::newRow("drive only") << "D:SKIM.COM" << "skim.ini";
+    QTest::newRow("WEB.EXE") << "C:\\Tools\\WEB.EXE"
+                             << "web.ini";
+    QTest::newRow("run.exe") << "run.exe"
+                             << "run.ini";
+    QTest::newRow("Finder.EXE") << "C:\\Tools\\Finder.EXE"
+                                << "finder.ini";
+    QTest::newRow("no extension") << "/usr/bin/skimora"
+                                  << "skimini";
+    QTest::newRow("long extension") << "/opt/app.html"
+                                    << "app.hini";
+    QTest::newRow("drive only") << "D:SKIM.COM"
+                                << "skim.ini";
 }
 
 void TestMainWindow::iniName() {
@@ -89,8 +95,8 @@ void TestMainWindow::startState() {
     QVERIFY(f.button("BitBtn2")->isEnabled());
     QVERIFY(f.button("BitBtn3")->isEnabled());
     QVERIFY(f.check("WEngAllC")->isChecked());
-    for (const char* e : {"WEngInfoC", "WEngAltaC", "WEngExcC", "WEngHotC", "WEngLycC",
-                          "WEngWebcC", "WEngYahooC"}) {
+    for (const char* e : {"WEngInfoC", "WEngAltaC", "WEngExcC", "WEngHotC", "WEngLycC", "WEngWebcC",
+                          "WEngYahooC"}) {
         QVERIFY2(!f.check(e)->isChecked(), e);
     }
     QVERIFY(f.find<QRadioButton>("AnyKeys")->isChecked());
@@ -133,9 +139,12 @@ void TestMainWindow::exitWritesBothKeys_data() {
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("port");
     QTest::addColumn<bool>("fromMenu");
-    QTest::newRow("empty boxes, button") << "" << "" << false;
-    QTest::newRow("values, button") << "proxy.example" << "3128" << false;
-    QTest::newRow("values, menu") << "10.1.1.1:8080" << "not a number" << true;
+    QTest::newRow("empty boxes, button") << ""
+                                         << "" << false;
+    QTest::newRow("values, button") << "proxy.example"
+                                    << "3128" << false;
+    QTest::newRow("values, menu") << "10.1.1.1:8080"
+                                  << "not a number" << true;
 }
 
 void TestMainWindow::exitWritesBothKeys() {
@@ -264,8 +273,8 @@ void TestMainWindow::linksOpenMakerPages() {
         QApplication::sendEvent(image, &event);
     }
     QTest::mouseClick(f.find<QWidget>("Panel1"), Qt::LeftButton, {}, QPoint(2, 2));
-    QList<QUrl> expected{QUrl(home), QUrl(download), QUrl(ecard), QUrl(home), QUrl(home),
-                         QUrl(home), QUrl(ecard), QUrl(ecard)};
+    QList<QUrl> expected{QUrl(home), QUrl(download), QUrl(ecard), QUrl(home),
+                         QUrl(home), QUrl(home),     QUrl(ecard), QUrl(ecard)};
     QCOMPARE(catcher.opened, expected);
     QCOMPARE(f.label("Label15")->cursor().shape(), Qt::PointingHandCursor);
 }
@@ -295,13 +304,14 @@ void TestMainWindow::iconButtonsAreNamed() {
     for (const auto& [name, text] : buttons) {
         QCOMPARE(f.button(name)->accessibleName(), QString::fromLatin1(text));
         QCOMPARE(f.button(name)->toolTip(), QString::fromLatin1(text));
-        QVERIFY(f.button(name)->text().isEmpty() || f.button(name)->toolButtonStyle() ==
-                                                        Qt::ToolButtonIconOnly);
+        QVERIFY(f.button(name)->text().isEmpty() ||
+                f.button(name)->toolButtonStyle() == Qt::ToolButtonIconOnly);
     }
     // Text boxes are named by their labels.
-    const std::pair<const char*, const char*> boxes[] = {
-        {"ProxyHostEdit", "Proxy Host"}, {"ProxyPortEdit", "Proxy Port"}, {"WAltaQ", "AltaVista"},
-        {"wCrawQ", "WebCrawler"}};
+    const std::pair<const char*, const char*> boxes[] = {{"ProxyHostEdit", "Proxy Host"},
+                                                         {"ProxyPortEdit", "Proxy Port"},
+                                                         {"WAltaQ", "AltaVista"},
+                                                         {"wCrawQ", "WebCrawler"}};
     for (const auto& [name, text] : boxes) {
         QVERIFY2(f.find<QWidget>(name)->accessibleName().contains(QString::fromLatin1(text)), name);
     }

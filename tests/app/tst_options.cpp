@@ -180,7 +180,7 @@ void TestOptions::pickingAHistoryEntry() {
 void TestOptions::settingAStateAgainRaisesNothing() {
     WindowFixture f;
     f.form->runState().EngineDone.fill(true);
-    f.check("WEngAllC")->setChecked(true);  // already ticked: no event
+    f.check("WEngAllC")->setChecked(true);              // already ticked: no event
     f.find<QRadioButton>("AnyKeys")->setChecked(true);  // already selected: no event
     for (EngineId e : kAllEngines) {
         QVERIFY(f.form->runState().EngineDone[e]);

@@ -74,9 +74,12 @@ void TestWindowFiles::dialogsAreSetUp() {
 void TestWindowFiles::saveAppendsSkz_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("written");
-    QTest::newRow("plain") << "results" << "results.skz";
-    QTest::newRow("skw") << "results.skw" << "results.skw.skz";
-    QTest::newRow("skz") << "list.skz" << "list.skz.skz";
+    QTest::newRow("plain") << "results"
+                           << "results.skz";
+    QTest::newRow("skw") << "results.skw"
+                         << "results.skw.skz";
+    QTest::newRow("skz") << "list.skz"
+                         << "list.skz.skz";
 }
 
 void TestWindowFiles::saveAppendsSkz() {

@@ -34,8 +34,8 @@ void TestWindowLifetime::destroyedWhileShownWithRows() {
     QuietView view;
     Harvest h{f.form->runState().harvest, f.form->grid(), view};
     for (int i = 0; i < 50; ++i) {
-        AcceptHit(h, EngineId::Lycos, "A title long enough to widen the column " +
-                                          std::to_string(i),
+        AcceptHit(h, EngineId::Lycos,
+                  "A title long enough to widen the column " + std::to_string(i),
                   "http://row" + std::to_string(i) + ".example/");
     }
     QCOMPARE(f.find<QTableView>("StringGrid1")->model()->rowCount(), 51);

@@ -159,9 +159,7 @@ void TestWindowRun::conversionErrorReachesErrorBox() {
     f.check("WEngInfoC")->click();
     f.check("WEngAllC")->click();
     f.combo()->setEditText("fish");
-    f.http.pageFor = [](const std::string&) {
-        return std::string("Infoseek found 12 thousand\n");
-    };
+    f.http.pageFor = [](const std::string&) { return std::string("Infoseek found 12 thousand\n"); };
     f.form->StartBClick();
     QCOMPARE(f.errors, QStringList{"'12 thousand' is not a valid integer value"});
     QCOMPARE(f.status(), QStringLiteral("[Status]: "));

@@ -63,12 +63,18 @@ void TestEndToEndFixtures::searchAllEnginesThroughProxy() {
     for (int r = 1; r + 1 < g.rowCount(); ++r) {
         addresses << QString::fromStdString(g.cell(1, r));
     }
-    const QStringList expected{
-        "http://infoseek-one.example/", "http://shared.example/",
-        "http://infoseek-two.example/page.html", "http://alta-one.example/",
-        "http://excite-one.example/", "http://excite-two.example/",
-        "http://hot-one.example/", "http://lycos-one.example/", "http://lycos-two.example/",
-        "http://crawl-one.example/", "http://yahoo-one.example/", "http://yahoo-two.example/"};
+    const QStringList expected{"http://infoseek-one.example/",
+                               "http://shared.example/",
+                               "http://infoseek-two.example/page.html",
+                               "http://alta-one.example/",
+                               "http://excite-one.example/",
+                               "http://excite-two.example/",
+                               "http://hot-one.example/",
+                               "http://lycos-one.example/",
+                               "http://lycos-two.example/",
+                               "http://crawl-one.example/",
+                               "http://yahoo-one.example/",
+                               "http://yahoo-two.example/"};
     QCOMPARE(addresses, expected);
     QCOMPARE(g.cell(0, 11), std::string("Yahoo One"));  // Yahoo titles lose their bold tags
     QCOMPARE(g.cell(2, 7), std::string("HotBot"));

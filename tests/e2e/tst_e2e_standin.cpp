@@ -5,10 +5,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <set>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <set>
 
 #include "Corpus.h"
 #include "EngineServer.h"

@@ -67,8 +67,7 @@ void TestPageFetch::pageArrives() {
     QCOMPARE(f.http.requests[0].url, f.state.RequestUrl);
     QCOMPARE(f.http.requests[0].proxy, std::string("proxy.example"));
     QCOMPARE(f.http.requests[0].port, std::string("3128"));
-    QCOMPARE(f.host.statuses,
-             (std::vector<std::string>{"[Loading] Excite", "[Status]: "}));
+    QCOMPARE(f.host.statuses, (std::vector<std::string>{"[Loading] Excite", "[Status]: "}));
     QCOMPARE(readAll(f.scratch), std::string("line one\r\nline two\r\n"));
     QVERIFY(f.http.sink == nullptr);
     QCOMPARE(f.host.busy, 0);

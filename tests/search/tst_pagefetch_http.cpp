@@ -84,9 +84,9 @@ void TestPageFetchHttp::notFoundLeavesFileEmpty() {
 void TestPageFetchHttp::relocationLandsOnlyTheFinalPage() {
     Fixture f;
     // The first answer is held open: its body must not be waited for, nor written.
-    f.server.setAnswers({HttpTestAnswer({"HTTP/1.0 302 Found\r\nLocation: /final\r\n\r\nmoved"},
-                                        true),
-                         HttpTestAnswer({"HTTP/1.0 200 OK\r\n\r\nthe final page"})});
+    f.server.setAnswers(
+        {HttpTestAnswer({"HTTP/1.0 302 Found\r\nLocation: /final\r\n\r\nmoved"}, true),
+         HttpTestAnswer({"HTTP/1.0 200 OK\r\n\r\nthe final page"})});
     f.fetch("/start");
     QCOMPARE(f.host.statuses.back(), std::string("[Status]: "));
     QCOMPARE(f.file(), QByteArray("the final page"));
@@ -95,8 +95,8 @@ void TestPageFetchHttp::relocationLandsOnlyTheFinalPage() {
 
 void TestPageFetchHttp::skipWhileBodyArrivesKeepsThePart() {
     Fixture f;
-    f.server.setAnswers({HttpTestAnswer({"HTTP/1.0 200 OK\r\n\r\n<a href=\"http://x.example/\">"},
-                                        true)});
+    f.server.setAnswers(
+        {HttpTestAnswer({"HTTP/1.0 200 OK\r\n\r\n<a href=\"http://x.example/\">"}, true)});
     QObject::connect(&f.server, &HttpTestServer::holding, [&] {
         QTimer::singleShot(50, [&] { f.http.abort(); });  // the user presses Skip
     });
@@ -131,8 +131,8 @@ void TestPageFetchHttp::refusedConnection() {
 
 void TestPageFetchHttp::windowHandlesInputDuringGet() {
     Fixture f;
-    f.server.setAnswers({HttpTestAnswer({"HTTP/1.0 200 OK\r\n\r\npart one "}, true,
-                                        QByteArray("part two"))});
+    f.server.setAnswers(
+        {HttpTestAnswer({"HTTP/1.0 200 OK\r\n\r\npart one "}, true, QByteArray("part two"))});
     int ticks = 0;
     QTimer input;
     QObject::connect(&input, &QTimer::timeout, [&] {

@@ -15,7 +15,9 @@ using namespace skimora::test;
 
 namespace {
 
-const EngineHosts& hosts() { return defaultEngineHosts(); }
+const EngineHosts& hosts() {
+    return defaultEngineHosts();
+}
 
 // An Infoseek page reporting `total` matches, with `hits` hits numbered from `first`.
 std::string infoseekPage(const std::string& total, int first, int hits) {
@@ -37,8 +39,8 @@ std::string lycosPage(int first, int hits) {
 }
 
 std::string yahooPage(int sites, int first, int hits) {
-    std::string page = "Found <b>0</b> Category and <b>" + std::to_string(sites) +
-                       "</b> Site Matches for fish\n";
+    std::string page =
+        "Found <b>0</b> Category and <b>" + std::to_string(sites) + "</b> Site Matches for fish\n";
     for (int i = 0; i < hits; ++i) {
         const std::string n = std::to_string(first + i);
         page += "<li><a href=\"http://yahoo.example/" + n + "\">Yahoo " + n + "</a>\n";
@@ -233,8 +235,7 @@ void TestRunDriver::engineHitsAbove200CarryIntoNextRunUntilResearch() {
     Fixture f;
     f.only(EngineId::Lycos);
     f.http.pageFor = [](const std::string& url) {
-        return lycosPage(url.find("first=") == std::string::npos ? 0 : offsetIn(url, "first="),
-                         10);
+        return lycosPage(url.find("first=") == std::string::npos ? 0 : offsetIn(url, "first="), 10);
     };
     f.driver.StartBClick();
     QCOMPARE(f.http.requests.size(), std::size_t(21));
@@ -254,7 +255,9 @@ void TestRunDriver::engineHitsAbove200CarryIntoNextRunUntilResearch() {
 void TestRunDriver::stopDuringFetch() {
     Fixture f;
     f.host.allTicked = true;
-    f.http.pageFor = [](const std::string& url) { return infoseekPage("1000", int(url.size() % 1), 2); };
+    f.http.pageFor = [](const std::string& url) {
+        return infoseekPage("1000", int(url.size() % 1), 2);
+    };
     f.http.duringFetch = [&](const std::string&) {
         if (f.http.requests.size() == 1) {
             f.driver.StopBClick();

@@ -19,7 +19,9 @@ FixtureEngines::FixtureEngines(PageSource pages, QObject* parent)
     });
 }
 
-bool FixtureEngines::listen() { return server_.listen(QHostAddress::LocalHost, 0); }
+bool FixtureEngines::listen() {
+    return server_.listen(QHostAddress::LocalHost, 0);
+}
 
 void FixtureEngines::answer(QTcpSocket* socket) {
     QByteArray& buffer = pending_[socket];
@@ -55,8 +57,8 @@ void FixtureEngines::answer(QTcpSocket* socket) {
 FixtureEngines::PageSource fixturePagesFrom(const QString& folder) {
     const EngineHosts& h = defaultEngineHosts();
     const std::pair<std::string, const char*> byHost[] = {
-        {h.infoseek, "infoseek"}, {h.altaVista, "altavista"}, {h.altaVistaLater, "altavista"},
-        {h.excite, "excite"},     {h.hotBot, "hotbot"},       {h.lycos, "lycos"},
+        {h.infoseek, "infoseek"},     {h.altaVista, "altavista"}, {h.altaVistaLater, "altavista"},
+        {h.excite, "excite"},         {h.hotBot, "hotbot"},       {h.lycos, "lycos"},
         {h.webCrawler, "webcrawler"}, {h.yahoo, "yahoo"}};
     QHash<QString, QByteArray> pages;
     for (const auto& [host, name] : byHost) {

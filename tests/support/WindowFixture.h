@@ -36,8 +36,8 @@ struct WindowFixture {
         TForm1Options o;
         QDir().mkpath(dir.filePath(QStringLiteral("bin")));
         o.executablePath = dir.filePath(QStringLiteral("bin/skimora"));
-        o.settingsPath = settings.isEmpty() ? dir.path() + QStringLiteral("/config/skimini")
-                                            : settings;
+        o.settingsPath =
+            settings.isEmpty() ? dir.path() + QStringLiteral("/config/skimini") : settings;
         o.scratchPath = dir.path() + QStringLiteral("/cache/dizorer.tmp");
         o.endProcess = [this](int status) { endedWith = status; };
         o.http = &http;
