@@ -1,6 +1,7 @@
 #include "ResultListFormat.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -137,88 +138,93 @@ void checkSize(std::int32_t cols, std::int32_t rows) {
     }
 }
 
-// The bytes of a stretch that may end a line (every byte up to 26: CR, LF, byte 26 and a few
-// other control bytes), one bit per byte, 64 bytes to a word.
-void markLineEnds(const char* from, std::size_t words, std::vector<std::uint64_t>& marks) {
+// The line ends of a stretch, one bit per byte, 64 bytes to a word: every CR, and every LF
+// that no CR stands right before (that LF belongs to the CR's line end). `crBefore` says
+// whether the byte before the stretch is a CR, and is left saying it of the stretch's last.
+void markLineEnds(const char* from, std::size_t words, bool& crBefore,
+                  std::vector<std::uint64_t>& marks) {
     marks.resize(words);
+    std::uint64_t carry = crBefore ? 1 : 0;
 #if defined(__SSE2__)
-    const __m128i top = _mm_set1_epi8(kEndOfText);
-    const auto upTo26 = [&](const char* at) {
+    const __m128i crs = _mm_set1_epi8('\r');
+    const __m128i lfs = _mm_set1_epi8('\n');
+    // The bytes among 16 that equal `byte`, one bit each.
+    const auto equal16 = [](const char* at, __m128i byte) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         return static_cast<std::uint64_t>(
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, top), v))));
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, byte))));
     };
+#endif
     for (std::size_t w = 0; w < words; ++w) {
         const char* const at = from + 64 * w;
-        marks[w] =
-            upTo26(at) | upTo26(at + 16) << 16 | upTo26(at + 32) << 32 | upTo26(at + 48) << 48;
-    }
+        std::uint64_t cr = 0;
+        std::uint64_t lf = 0;
+#if defined(__SSE2__)
+        cr = equal16(at, crs) | equal16(at + 16, crs) << 16 | equal16(at + 32, crs) << 32 |
+             equal16(at + 48, crs) << 48;
+        lf = equal16(at, lfs) | equal16(at + 16, lfs) << 16 | equal16(at + 32, lfs) << 32 |
+             equal16(at + 48, lfs) << 48;
 #else
-    for (std::size_t w = 0; w < words; ++w) {
-        std::uint64_t bits = 0;
         for (int k = 0; k < 64; ++k) {
-            bits |= std::uint64_t{static_cast<unsigned char>(from[64 * w + k]) <= 26} << k;
+            cr |= std::uint64_t{at[k] == '\r'} << k;
+            lf |= std::uint64_t{at[k] == '\n'} << k;
         }
-        marks[w] = bits;
-    }
 #endif
+        marks[w] = cr | (lf & ~(cr << 1 | carry));
+        carry = cr >> 63;
+    }
+    crBefore = carry != 0;
 }
 
 // Cuts the lines from `pos` on into the cells, column by column, as readLine would cut them
 // one by one, the bytes ending at the first byte 26. Cells without a line stay empty. With
-// `terminate` (the bytes, writable) the line end behind every non-empty cell becomes a NUL.
+// `terminate` (the bytes, writable) the line end behind every cell becomes a NUL.
 //
 // A result list has thousands of short lines. Going from one line end to the next would make
-// every line wait for the one before; instead the bytes that may end a line are marked first,
-// a stretch at a time with vector compares, and the lines are then cut from the marks, each
-// line's start known as soon as the mark before it is.
+// every line wait for the one before; instead the line ends are marked first, a stretch at a
+// time with vector compares, and the lines are then cut from the marks. Where a line starts
+// follows from the end before it alone, so no line waits for the one before it.
 void cutCells(std::string_view bytes, std::size_t pos, std::vector<std::vector<CellSpan>>& columns,
               char* terminate) {
     if (columns.empty() || columns[0].empty()) {
         return;
     }
     const char* const p = bytes.data();
-    const std::size_t n = bytes.size();
+    std::size_t n = bytes.size();
+    if (const char* end = findByte(p + pos, kEndOfText, n - pos)) {
+        n = static_cast<std::size_t>(end - p);  // the text ends at its first byte 26
+    }
     std::size_t column = 0;
     CellSpan* out = columns[0].data();
     CellSpan* outEnd = out + columns[0].size();
     std::size_t start = pos;  // where the next line begins
-    // The byte at e if it ends a line: a CR takes one LF right behind it along, and a byte 26
-    // ends the bytes. False once nothing more is to be cut.
+    // Ends the line at e, a CR or LF; false once every cell has its line.
     const auto lineEnd = [&](std::size_t e) {
-        const char c = p[e];
-        if (e < start || (c != '\r' && c != '\n' && c != kEndOfText)) {
-            return true;  // an LF already taken along, or another control byte
+        const bool crLf = p[e] == '\r' && e + 1 < n && p[e + 1] == '\n';
+        if (terminate != nullptr) {
+            terminate[e] = '\0';
         }
-        const bool crLf = c == '\r' && e + 1 < n && p[e + 1] == '\n';
-        if (c != kEndOfText || start < e) {
-            if (terminate != nullptr && start < e) {
-                terminate[e] = '\0';
-            }
-            *out++ = {start, e - start};
-            if (out == outEnd) {
-                if (++column == columns.size()) {
-                    return false;
-                }
-                out = columns[column].data();
-                outEnd = out + columns[column].size();
-            }
-        }
-        if (c == kEndOfText) {
-            return false;
-        }
+        *out++ = {start, e - start};
         start = e + (crLf ? 2 : 1);
+        if (out == outEnd) {
+            if (++column == columns.size()) {
+                return false;
+            }
+            out = columns[column].data();
+            outEnd = out + columns[column].size();
+        }
         return true;
     };
     constexpr std::size_t kStretchWords = 256;  // 16 KiB marked at once
     std::vector<std::uint64_t> marks;
+    bool crBefore = false;
     std::size_t i = pos;
     while (n - i >= 64) {
         const std::size_t words = std::min((n - i) / 64, kStretchWords);
-        markLineEnds(p + i, words, marks);
+        markLineEnds(p + i, words, crBefore, marks);
         for (std::size_t w = 0; w < words; ++w) {
             for (std::uint64_t bits = marks[w]; bits != 0; bits &= bits - 1) {
-                if (!lineEnd(i + 64 * w + static_cast<std::size_t>(__builtin_ctzll(bits)))) {
+                if (!lineEnd(i + 64 * w + static_cast<std::size_t>(std::countr_zero(bits)))) {
                     return;
                 }
             }
@@ -226,12 +232,13 @@ void cutCells(std::string_view bytes, std::size_t pos, std::vector<std::vector<C
         i += 64 * words;
     }
     for (; i < n; ++i) {
-        if (static_cast<unsigned char>(p[i]) <= 26 && !lineEnd(i)) {
+        // An LF below `start` was taken along by the CR before it.
+        if ((p[i] == '\r' || (p[i] == '\n' && i >= start)) && !lineEnd(i)) {
             return;
         }
     }
     if (start < n) {
-        *out = {start, n - start};  // the last line has no line end; a NUL follows the bytes
+        *out = {start, n - start};  // the last line has no line end: a NUL or the 26 follows
         if (terminate != nullptr) {
             terminate[n] = '\0';
         }
@@ -266,8 +273,10 @@ ResultListLayout layout(std::string_view bytes, char* terminate) {
     ResultListLayout list;
     list.cols = cols;
     list.rows = rows;
-    list.columns.assign(static_cast<std::size_t>(cols),
-                        std::vector<CellSpan>(static_cast<std::size_t>(rows)));
+    list.columns.resize(static_cast<std::size_t>(cols));
+    for (std::vector<CellSpan>& column : list.columns) {
+        column.resize(static_cast<std::size_t>(rows));
+    }
     cutCells(bytes, cursor.position(), list.columns, terminate);
     return list;
 }
