@@ -22,22 +22,44 @@ private:
     RunHost& host_;
 };
 
-// Detaches the client from the file on every path out, before the file closes.
-class SinkScope {
+// The scratch file for one fetch. It is not truncated when it opens but cut behind the new
+// page when the fetch ends: the file then holds this page alone, as if it had been emptied
+// first, and the file system is spared emptying and refilling it for every page (truncating
+// a file to nothing makes some of them write it out at once when it closes). The client is
+// detached from the file on every path out, before the file closes.
+class ScratchSink {
 public:
-    SinkScope(HttpTransport& http, QFile& file) : http_(http), file_(file) {
+    ScratchSink(HttpTransport& http, const std::string& path)
+        : http_(http), path_(path), file_(QString::fromStdString(path)) {
+        QDir().mkpath(QFileInfo(file_.fileName()).absolutePath());
+        // Unbuffered: a failing write (a full disk) surfaces inside the get, not at close.
+        // Opened for reading too, since for writing alone a file is truncated.
+        if (!file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+            throw FileError("Cannot create file " + path_);
+        }
         http_.setReceiveSink(&file_);
     }
-    ~SinkScope() {
+    ~ScratchSink() {
         http_.setReceiveSink(nullptr);
+        file_.resize(file_.pos());  // on a path that failed anyway, as far as it goes
         file_.close();
     }
-    SinkScope(const SinkScope&) = delete;
-    SinkScope& operator=(const SinkScope&) = delete;
+    ScratchSink(const ScratchSink&) = delete;
+    ScratchSink& operator=(const ScratchSink&) = delete;
+
+    // Cuts the file behind what this fetch wrote.
+    void end() {
+        http_.setReceiveSink(nullptr);
+        if (!file_.resize(file_.pos())) {
+            throw FileError("Cannot write file " + path_ + ": " +
+                            file_.errorString().toStdString());
+        }
+    }
 
 private:
     HttpTransport& http_;
-    QFile& file_;
+    std::string path_;
+    QFile file_;
 };
 
 }  // namespace
@@ -49,25 +71,21 @@ void StartEngines(RunState& state, RunHost& host, HttpTransport& http,
     http.setProxyPort(host.proxyPort());
     http.setUrl(state.RequestUrl);
 
-    const QString path = QString::fromStdString(scratchPath);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    // Unbuffered: a failing write (a full disk) surfaces inside the get, not at close.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        throw FileError("Cannot create file " + scratchPath);
-    }
-    SinkScope sink(http, file);
+    ScratchSink sink(http, scratchPath);
 
     host.showStatus("[Loading] " + state.EngineName);
     if (state.StopMark == "STOP") {
+        sink.end();
         host.showStatus("Stopped!!");
         host.setSearchEnabled(true);
         return;
     }
     try {
         http.get();
+        sink.end();
         host.showStatus("[Status]: ");
     } catch (const EHttpException&) {
+        sink.end();
         host.showStatus("[Failed] ");
     }
 }
