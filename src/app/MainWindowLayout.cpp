@@ -27,6 +27,7 @@
 #include "MakerPages.h"
 #include "RerOzavavU.h"
 #include "ResultGridModel.h"
+#include "ResultListFormat.h"
 
 namespace skimora {
 
@@ -52,6 +53,28 @@ QLabel* makeLabel(const QString& text, QWidget* parent, const char* name = nullp
         l->setObjectName(QString::fromLatin1(name));
     }
     return l;
+}
+
+// Fixes a label whose text changes all through a run at the size of its widest text: a new
+// text then repaints the label alone, where a label free to change size has the whole window
+// laid out again.
+void keepSteady(QLabel* label, const QString& widest) {
+    const QString text = label->text();
+    label->setText(widest);
+    const QSize size = label->sizeHint().expandedTo(label->minimumSize());
+    label->setText(text);
+    label->setFixedSize(size.expandedTo(label->sizeHint()));
+}
+
+// The widest count the footer can show: no list has more rows than a result list file may.
+QString widestCount(const QFontMetrics& metrics) {
+    QChar widest = u'0';
+    for (char16_t d = u'1'; d <= u'9'; ++d) {
+        if (metrics.horizontalAdvance(QChar(d)) > metrics.horizontalAdvance(widest)) {
+            widest = QChar(d);
+        }
+    }
+    return u'[' + QString(QString::number(kMaxListRows).size(), widest) + u']';
 }
 
 ClickLabel* makeLink(const QString& text, const char* name, int px, const QColor& color,
@@ -418,7 +441,8 @@ QWidget* TForm1::buildGrid() {
 
     // New rows are followed while the list is scrolled to its end; a user reading earlier rows
     // is left where they are. The scroll waits for the window's next turn, so a page's many
-    // rows cost one scroll.
+    // rows cost one scroll, and while a run holds the list's repaints back it waits for the
+    // next repaint (paceResultList). Scrolling by hand calls off a scroll still to come.
     connect(model_, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
         const QScrollBar* bar = StringGrid1->verticalScrollBar();
         followNewRows_ = followNewRows_ || bar->value() >= bar->maximum();
@@ -430,11 +454,22 @@ QWidget* TForm1::buildGrid() {
                 this,
                 [this] {
                     scrollPending_ = false;
+                    if (!followNewRows_) {
+                        return;
+                    }
+                    if (!StringGrid1->updatesEnabled()) {
+                        scrollHeld_ = true;
+                        return;
+                    }
                     followNewRows_ = false;
                     StringGrid1->scrollToBottom();
                 },
                 Qt::QueuedConnection);
         }
+    });
+    connect(StringGrid1->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] {
+        followNewRows_ = false;
+        scrollHeld_ = false;
     });
     return StringGrid1;
 }
@@ -446,10 +481,12 @@ QWidget* TForm1::buildFooter() {
     row->setVerticalSpacing(0);
     ProgL = makeLabel(QStringLiteral("Ready"), foot, "ProgL");
     ProgL->setMinimumWidth(300);
+    keepSteady(ProgL, ProgL->text());
     Label13 = makeLabel(QStringLiteral("Count:"), foot, "Label13");
     ECount = makeLabel(QStringLiteral("[0]"), foot, "ECount");
     setTextColor(ECount, Qt::blue);
     ECount->setMinimumWidth(50);
+    keepSteady(ECount, widestCount(ECount->fontMetrics()));
     ECount->setAccessibleName(QStringLiteral("Count"));
     row->addWidget(ProgL, 0, 0, 2, 1);
     row->setColumnStretch(1, 1);

@@ -271,6 +271,11 @@ void TForm1::paceResultList(bool running) {
         QTimer::singleShot(kListRepaintMs - since, this, [this] { paceResultList(false); });
     }
     StringGrid1->setUpdatesEnabled(due);
+    if (due && scrollHeld_) {
+        scrollHeld_ = false;
+        followNewRows_ = false;
+        StringGrid1->scrollToBottom();
+    }
 }
 
 void TForm1::afterRun() {
@@ -375,15 +380,31 @@ bool TForm1::searchEnabled() {
 }
 
 void TForm1::showStatus(const std::string& text) {
-    ProgL->setText(fromCoreText(text));
+    // The status line is kept at a fixed size (see keepSteady) and shows a handful of texts
+    // over and over: each is measured once, and one too wide for the line widens it.
+    const QString shown = fromCoreText(text);
+    ProgL->setText(shown);
+    if (!statusFits_.contains(shown)) {
+        if (statusFits_.size() >= 64) {
+            statusFits_.clear();
+        }
+        statusFits_.insert(shown);
+        const int wanted = ProgL->sizeHint().width();
+        if (wanted > ProgL->maximumWidth()) {
+            ProgL->setFixedWidth(wanted);
+        }
+    }
 }
 
 void TForm1::markAskedEngine(EngineId asked) {
     for (EngineId e : kAllEngines) {
         QLabel* label = engines_[e].total;
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, e == asked ? QColor(255, 0, 0) : QColor(0, 0, 0));
-        label->setPalette(p);
+        const QColor color = e == asked ? QColor(255, 0, 0) : QColor(0, 0, 0);
+        if (label->palette().color(QPalette::WindowText) != color) {
+            QPalette p = label->palette();
+            p.setColor(QPalette::WindowText, color);
+            label->setPalette(p);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <functional>
 #include <memory>
 
@@ -164,6 +165,8 @@ private:
     bool quitAfterRun_ = false;
     bool followNewRows_ = false;
     bool scrollPending_ = false;
+    bool scrollHeld_ = false;   // a scroll to new rows waits for the list's next repaint
+    QSet<QString> statusFits_;  // status texts measured and known to fit the status line
     int busyDepth_ = 0;
     QElapsedTimer listRepainted_;
 

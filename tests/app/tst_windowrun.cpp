@@ -36,6 +36,8 @@ private slots:
     void searchFillsGridRowByRow();
     void listFollowsNewRowsOnlyFromItsEnd();
     void listRepaintsWhileASlowPageIsAwaited();
+    void scrollingByHandCallsOffAHeldScroll();
+    void statusWiderThanItsLineWidensIt();
     void yahooAddressJoinsHistoryNotSearchText();
     void stopDuringFetchEnablesSearchAndIgnoresSecondRun();
     void conversionErrorReachesErrorBox();
@@ -122,6 +124,59 @@ void TestWindowRun::listRepaintsWhileASlowPageIsAwaited() {
     QVERIFY(heldBack);
     QVERIFY(repaintedWhileWaiting);
     QVERIFY(view->updatesEnabled());
+}
+
+void TestWindowRun::scrollingByHandCallsOffAHeldScroll() {
+    WindowFixture f;
+    f.check("WEngExcC")->click();
+    f.combo()->setEditText("fish");
+    f.form->resize(700, 400);
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    const std::string host = defaultEngineHosts().excite;
+    std::vector<std::string> addresses;
+    for (int i = 0; i < 60; ++i) {
+        addresses.push_back("http://p" + std::to_string(i) + ".example/");
+    }
+    // The first page fills the list from its end; the second brings the same rows again.
+    f.http.pageFor = [&](const std::string& url) {
+        return forHost(url, host) ? excitePage("100", addresses) : std::string();
+    };
+    auto* view = f.find<QTableView>("StringGrid1");
+    QScrollBar* bar = view->verticalScrollBar();
+    bool heldBack = false;
+    f.http.duringFetch = [&](const std::string&) {
+        if (f.http.requests.size() == 2) {
+            QCoreApplication::processEvents();  // the window's turn while the page comes
+            heldBack = !view->updatesEnabled();
+            bar->triggerAction(QAbstractSlider::SliderToMinimum);  // the user scrolls up
+        }
+    };
+    f.form->StartBClick();
+    QVERIFY(heldBack);
+    QCOMPARE(f.label("ECount")->text(), QStringLiteral("60"));
+    QTest::qWait(100);
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), 0);  // left where the user went
+}
+
+void TestWindowRun::statusWiderThanItsLineWidensIt() {
+    WindowFixture f;
+    f.check("WEngExcC")->click();
+    f.combo()->setEditText("fish");
+    f.form->show();
+    QLabel* status = f.label("ProgL");
+    QFont big = status->font();
+    big.setPixelSize(80);
+    status->setFont(big);
+    QStringList shown;
+    f.http.duringFetch = [&](const std::string&) {
+        shown << status->text();
+        QVERIFY(status->width() >= status->sizeHint().width());
+    };
+    f.form->StartBClick();
+    QCOMPARE(shown.value(0), QStringLiteral("[Loading] Excite"));
+    QVERIFY(status->width() >= status->sizeHint().width());
 }
 
 void TestWindowRun::yahooAddressJoinsHistoryNotSearchText() {
