@@ -27,6 +27,17 @@ THelpForm::THelpForm(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     pages_ = new QStackedLayout(this);
     pages_->setContentsMargins(0, 0, 0, 0);
+    move(kStartPosition);
+    resize(kStartOuterSize);
+}
+
+void THelpForm::ensurePages() {
+    // The pages are made the first time anything needs them, most often never: the program
+    // starts without waiting for a manual its user may not open.
+    if (pagesMade_) {
+        return;
+    }
+    pagesMade_ = true;
     HPanel0 = buildContents();
     Hpanel1 = buildOverview();
     Hpanel2 = buildSearchingModes();
@@ -45,9 +56,13 @@ THelpForm::THelpForm(QWidget* parent) : QWidget(parent, Qt::Window) {
         pages_->addWidget(page);
     }
     pages_->setCurrentWidget(HPanel0);
+}
 
-    move(kStartPosition);
-    resize(kStartOuterSize);
+void THelpForm::setVisible(bool visible) {
+    if (visible) {
+        ensurePages();
+    }
+    QWidget::setVisible(visible);
 }
 
 void THelpForm::showEvent(QShowEvent* event) {
@@ -70,11 +85,13 @@ void THelpForm::closeEvent(QCloseEvent* event) {
 }
 
 QWidget* THelpForm::shownPage() const {
+    const_cast<THelpForm*>(this)->ensurePages();  // a fresh window shows its contents page
     return pages_->currentWidget();
 }
 
-void THelpForm::showPage(QWidget* page) {
-    pages_->setCurrentWidget(page);
+void THelpForm::showPage(QWidget* THelpForm::*page) {
+    ensurePages();
+    pages_->setCurrentWidget(this->*page);
 }
 
 void THelpForm::wireTopic(const HelpTopic& topic, Handler prev, Handler next) {
@@ -92,18 +109,20 @@ void THelpForm::showContents() {
     } else {
         show();
     }
-    showPage(HPanel0);
+    showPage(&THelpForm::HPanel0);
     raise();
     activateWindow();
 }
 
 void THelpForm::setTabPictures(const QPixmap& searchTab, const QPixmap& advancedTab) {
+    ensurePages();
     anyKeywordPicture_->setPicture(searchTab);
     allKeywordsPicture_->setPicture(searchTab);
     advancedPicture_->setPicture(advancedTab);
 }
 
 void THelpForm::setButtonPictures(const QIcon& search, const QIcon& research) {
+    ensurePages();
     searchPicture_->setIcon(search);
     researchPicture_->setIcon(research);
 }
@@ -114,115 +133,115 @@ void THelpForm::HelpClose() {
     hide();
 }
 void THelpForm::HcontentsbClick() {
-    showPage(HPanel0);
+    showPage(&THelpForm::HPanel0);
 }
 
 // ---- Contents entries and cross-reference words
 
 void THelpForm::Label2Click() {
-    showPage(Hpanel1);
+    showPage(&THelpForm::Hpanel1);
 }
 void THelpForm::Label3Click() {
-    showPage(Hpanel2);
+    showPage(&THelpForm::Hpanel2);
 }
 void THelpForm::Label4Click() {
-    showPage(Hpanel2);
+    showPage(&THelpForm::Hpanel2);
 }
 void THelpForm::Label5Click() {
-    showPage(Hpanel3);
+    showPage(&THelpForm::Hpanel3);
 }
 void THelpForm::AnyKVisClick() {
-    showPage(hpanel5);
+    showPage(&THelpForm::hpanel5);
 }
 void THelpForm::AllKVisClick() {
-    showPage(hpanel6);
+    showPage(&THelpForm::hpanel6);
 }
 void THelpForm::AdvModeVisClick() {
-    showPage(hpanel7);
+    showPage(&THelpForm::hpanel7);
 }
 void THelpForm::SetUpVisClick() {
-    showPage(hpanel8);
+    showPage(&THelpForm::hpanel8);
 }
 void THelpForm::SearchVisClick() {
-    showPage(hpanel9);
+    showPage(&THelpForm::hpanel9);
 }
 void THelpForm::StopVisClick() {
-    showPage(Hpanel10);
+    showPage(&THelpForm::Hpanel10);
 }
 void THelpForm::Label123Click() {
-    showPage(hpanel11);
+    showPage(&THelpForm::hpanel11);
 }
 void THelpForm::Label124Click() {
-    showPage(hpanel12);
+    showPage(&THelpForm::hpanel12);
 }
 
 // ---- The chain. Overview's "<<" shares helpnext4 and so leads to Any Keyword.
 
 void THelpForm::helpnext4() {
-    showPage(hpanel5);
+    showPage(&THelpForm::hpanel5);
 }
 void THelpForm::HelpNext1Click() {
-    showPage(Hpanel2);
+    showPage(&THelpForm::Hpanel2);
 }
 void THelpForm::Helpprev2Click() {
-    showPage(Hpanel1);
+    showPage(&THelpForm::Hpanel1);
 }
 void THelpForm::HelpNext2Click() {
-    showPage(Hpanel3);
+    showPage(&THelpForm::Hpanel3);
 }
 void THelpForm::Helpprev3Click() {
-    showPage(Hpanel2);
+    showPage(&THelpForm::Hpanel2);
 }
 void THelpForm::HelpNext3Click() {
-    showPage(hpanel4);
+    showPage(&THelpForm::hpanel4);
 }
 void THelpForm::helpprev4click() {
-    showPage(Hpanel3);
+    showPage(&THelpForm::Hpanel3);
 }
 void THelpForm::helpprev5Click() {
-    showPage(hpanel4);
+    showPage(&THelpForm::hpanel4);
 }
 void THelpForm::helpnext5Click() {
-    showPage(hpanel6);
+    showPage(&THelpForm::hpanel6);
 }
 void THelpForm::helpprev6Click() {
-    showPage(hpanel5);
+    showPage(&THelpForm::hpanel5);
 }
 void THelpForm::helpnext6click() {
-    showPage(hpanel7);
+    showPage(&THelpForm::hpanel7);
 }
 void THelpForm::helpprev7Click() {
-    showPage(hpanel6);
+    showPage(&THelpForm::hpanel6);
 }
 void THelpForm::helpnext7Click() {
-    showPage(hpanel8);
+    showPage(&THelpForm::hpanel8);
 }
 void THelpForm::helpprev8Click() {
-    showPage(hpanel7);
+    showPage(&THelpForm::hpanel7);
 }
 void THelpForm::helpnext8Click() {
-    showPage(hpanel9);
+    showPage(&THelpForm::hpanel9);
 }
 void THelpForm::helpprev9Click() {
-    showPage(hpanel8);
+    showPage(&THelpForm::hpanel8);
 }
 void THelpForm::helpnext9Click() {
-    showPage(Hpanel10);
+    showPage(&THelpForm::Hpanel10);
 }
 void THelpForm::helpprev10Click() {
-    showPage(hpanel9);
+    showPage(&THelpForm::hpanel9);
 }
 void THelpForm::helpnext10Click() {
-    showPage(hpanel11);
+    showPage(&THelpForm::hpanel11);
 }
 void THelpForm::helpprev11Click() {
-    showPage(Hpanel10);
+    showPage(&THelpForm::Hpanel10);
 }
 void THelpForm::helpnext11Click() {
-    showPage(hpanel12);
+    showPage(&THelpForm::hpanel12);
 }
 void THelpForm::helpprev12Click() {
-    showPage(hpanel11);
+    showPage(&THelpForm::hpanel11);
 }
 
 }  // namespace skimora

@@ -14,11 +14,14 @@ struct HelpTopic;
 
 // The help window: a short manual as a contents page and twelve topic pages, one shown at a
 // time. A second top-level window that lives hidden from program start to end; the main
-// window shows it from its Help menu and shares nothing else with it.
+// window shows it from its Help menu and shares nothing else with it. Its pages are made the
+// first time they are needed.
 class THelpForm : public QWidget {
     Q_OBJECT
 public:
     explicit THelpForm(QWidget* parent = nullptr);
+
+    void setVisible(bool visible) override;  // makes the pages before they are first shown
 
     // Help > "Contents": shows the window, in front, at its contents page.
     void showContents();
@@ -78,7 +81,8 @@ protected:
 private:
     using Handler = void (THelpForm::*)();
 
-    void showPage(QWidget* page);
+    void ensurePages();
+    void showPage(QWidget* THelpForm::*page);
     // Contents and Close act alike on every page; "<<" and ">>" each have their own target.
     // A page without a ">>" target leaves that button unconnected.
     void wireTopic(const HelpTopic& topic, Handler prev, Handler next);
@@ -99,6 +103,7 @@ private:
 
     QStackedLayout* pages_ = nullptr;
     bool placed_ = false;
+    bool pagesMade_ = false;
 
     QWidget* HPanel0 = nullptr;   // Contents
     QWidget* Hpanel1 = nullptr;   // Overview

@@ -160,6 +160,8 @@ void TestHelpForm::startsHiddenAtContents() {
     THelpForm fresh;
     QVERIFY(fresh.isWindow());
     QVERIFY(!fresh.isVisible());
+    // The pages cost the program's start nothing until they are needed.
+    QVERIFY(fresh.findChild<QWidget*>(QStringLiteral("HPanel0")) == nullptr);
     QCOMPARE(fresh.windowTitle(), QStringLiteral("HelpForm"));
     QCOMPARE(fresh.shownPage()->objectName(), QStringLiteral("HPanel0"));
     QCOMPARE(fresh.frameGeometry().topLeft(), QPoint(87, 103));
