@@ -9,10 +9,11 @@
 #include <limits>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
+#include "CpuFeatures.h"
 #include "ResultListError.h"
 
 namespace skimora {
@@ -138,41 +139,82 @@ void checkSize(std::int32_t cols, std::int32_t rows) {
     }
 }
 
-// The line ends of a stretch, one bit per byte, 64 bytes to a word: every CR, and every LF
-// that no CR stands right before (that LF belongs to the CR's line end). `crBefore` says
-// whether the byte before the stretch is a CR, and is left saying it of the stretch's last.
+// The line ends among 64 bytes from their CRs and LFs, one bit per byte: every CR, and every
+// LF that no CR stands right before (that LF belongs to the CR's line end). `carry` is 1 when
+// the byte before them is a CR, and becomes what it is for the next 64.
+std::uint64_t lineEndsOf(std::uint64_t cr, std::uint64_t lf, std::uint64_t& carry) {
+    const std::uint64_t ends = cr | (lf & ~(cr << 1 | carry));
+    carry = cr >> 63;
+    return ends;
+}
+
+#if defined(__x86_64__)
+
+// The bytes among 16 that equal `byte`, one bit each.
+std::uint64_t equal16(const char* at, __m128i byte) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, byte)));
+}
+
+void markSse2(const char* from, std::size_t words, std::uint64_t& carry, std::uint64_t* marks) {
+    const __m128i crs = _mm_set1_epi8('\r');
+    const __m128i lfs = _mm_set1_epi8('\n');
+    for (std::size_t w = 0; w < words; ++w) {
+        const char* const at = from + 64 * w;
+        const std::uint64_t cr = equal16(at, crs) | equal16(at + 16, crs) << 16 |
+                                 equal16(at + 32, crs) << 32 | equal16(at + 48, crs) << 48;
+        const std::uint64_t lf = equal16(at, lfs) | equal16(at + 16, lfs) << 16 |
+                                 equal16(at + 32, lfs) << 32 | equal16(at + 48, lfs) << 48;
+        marks[w] = lineEndsOf(cr, lf, carry);
+    }
+}
+
+// The bytes among 32 that equal `byte`, one bit each.
+__attribute__((target("avx2"))) std::uint64_t equal32(__m256i v, __m256i byte) {
+    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, byte)));
+}
+
+// The same as markSse2, 32 bytes to a compare.
+__attribute__((target("avx2"))) void markAvx2(const char* from, std::size_t words,
+                                              std::uint64_t& carry, std::uint64_t* marks) {
+    const __m256i crs = _mm256_set1_epi8('\r');
+    const __m256i lfs = _mm256_set1_epi8('\n');
+    for (std::size_t w = 0; w < words; ++w) {
+        const char* const at = from + 64 * w;
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+        const std::uint64_t cr = equal32(low, crs) | equal32(high, crs) << 32;
+        const std::uint64_t lf = equal32(low, lfs) | equal32(high, lfs) << 32;
+        marks[w] = lineEndsOf(cr, lf, carry);
+    }
+}
+
+#endif
+
+// The line ends of a stretch of 64-byte words, one bit per byte (see lineEndsOf). `crBefore`
+// says whether the byte before the stretch is a CR, and is left saying it of the stretch's last.
 void markLineEnds(const char* from, std::size_t words, bool& crBefore,
                   std::vector<std::uint64_t>& marks) {
     marks.resize(words);
     std::uint64_t carry = crBefore ? 1 : 0;
-#if defined(__SSE2__)
-    const __m128i crs = _mm_set1_epi8('\r');
-    const __m128i lfs = _mm_set1_epi8('\n');
-    // The bytes among 16 that equal `byte`, one bit each.
-    const auto equal16 = [](const char* at, __m128i byte) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        return static_cast<std::uint64_t>(
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, byte))));
-    };
-#endif
+#if defined(__x86_64__)
+    if (haveAvx2()) {
+        markAvx2(from, words, carry, marks.data());
+    } else {
+        markSse2(from, words, carry, marks.data());
+    }
+#else
     for (std::size_t w = 0; w < words; ++w) {
         const char* const at = from + 64 * w;
         std::uint64_t cr = 0;
         std::uint64_t lf = 0;
-#if defined(__SSE2__)
-        cr = equal16(at, crs) | equal16(at + 16, crs) << 16 | equal16(at + 32, crs) << 32 |
-             equal16(at + 48, crs) << 48;
-        lf = equal16(at, lfs) | equal16(at + 16, lfs) << 16 | equal16(at + 32, lfs) << 32 |
-             equal16(at + 48, lfs) << 48;
-#else
         for (int k = 0; k < 64; ++k) {
             cr |= std::uint64_t{at[k] == '\r'} << k;
             lf |= std::uint64_t{at[k] == '\n'} << k;
         }
-#endif
-        marks[w] = cr | (lf & ~(cr << 1 | carry));
-        carry = cr >> 63;
+        marks[w] = lineEndsOf(cr, lf, carry);
     }
+#endif
     crBefore = carry != 0;
 }
 

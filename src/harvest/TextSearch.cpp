@@ -5,6 +5,8 @@
 #define SKIMORA_X86_SEARCH 1
 #endif
 
+#include "CpuFeatures.h"
+
 // Every start is a candidate when the first and the last character of x stand in their places;
 // a vector compare tests 16 (SSE2) or 32 (AVX2, where the processor has it) starts at once, in
 // order, and each candidate is then checked whole, so the first match is the one found. Lines
@@ -153,14 +155,6 @@ __attribute__((target("avx2"))) std::size_t findAvx2(std::string_view x, std::st
             return npos;
         }
     }
-}
-
-bool haveAvx2() {
-    static const bool have = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return have;
 }
 
 #endif

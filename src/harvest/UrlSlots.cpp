@@ -6,6 +6,8 @@
 #include <immintrin.h>
 #endif
 
+#include "CpuFeatures.h"
+
 namespace skimora {
 
 std::uint32_t UrlSlots::keyOf(std::string_view text) {
@@ -74,14 +76,6 @@ std::size_t scanSse2(const std::uint32_t* keys, std::size_t n, std::uint32_t key
         }
     }
     return std::string_view::npos;
-}
-
-bool haveAvx2() {
-    static const bool have = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return have;
 }
 
 #endif

@@ -1,0 +1,22 @@
+#include "CpuFeatures.h"
+
+#include <cstdlib>
+
+namespace skimora {
+
+bool haveAvx2() {
+#if defined(__x86_64__)
+    static const bool have = [] {
+        if (std::getenv("SKIMORA_NO_AVX2") != nullptr) {
+            return false;
+        }
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return have;
+#else
+    return false;
+#endif
+}
+
+}  // namespace skimora
