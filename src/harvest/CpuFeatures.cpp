@@ -4,16 +4,13 @@
 
 namespace skimora {
 
-bool haveAvx2() {
+bool detectAvx2() {
 #if defined(__x86_64__)
-    static const bool have = [] {
-        if (std::getenv("SKIMORA_NO_AVX2") != nullptr) {
-            return false;
-        }
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return have;
+    if (std::getenv("SKIMORA_NO_AVX2") != nullptr) {
+        return false;
+    }
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
 #else
     return false;
 #endif

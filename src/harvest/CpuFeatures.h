@@ -2,9 +2,16 @@
 
 namespace skimora {
 
-// Whether this processor runs AVX2 code; the scans that have an AVX2 form ask before using it.
-// Asked of the processor once. False on processors other than x86-64, and where the variable
-// SKIMORA_NO_AVX2 is set in the environment (so the other forms can be run and tested anywhere).
-bool haveAvx2();
+// Asks the processor whether it runs AVX2 code. False on processors other than x86-64, and
+// where the variable SKIMORA_NO_AVX2 is set in the environment (so the other forms can be run
+// and tested anywhere).
+bool detectAvx2();
+
+// The same, asked once: the scans that have an AVX2 form ask before every use, so the answer
+// is a test of one flag.
+inline bool haveAvx2() {
+    static const bool have = detectAvx2();
+    return have;
+}
 
 }  // namespace skimora
