@@ -28,6 +28,15 @@ bool forHost(const std::string& url, const std::string& host) {
     return url.find("//" + host + "/") != std::string::npos;
 }
 
+// The window shown at a size that holds fewer rows than a page brings, set to search Excite.
+bool showExciteSearch(WindowFixture& f) {
+    f.check("WEngExcC")->click();
+    f.combo()->setEditText("fish");
+    f.form->resize(700, 400);
+    f.form->show();
+    return QTest::qWaitForWindowExposed(f.form.get());
+}
+
 }  // namespace
 
 class TestWindowRun : public QObject {
@@ -77,11 +86,7 @@ void TestWindowRun::searchFillsGridRowByRow() {
 
 void TestWindowRun::listFollowsNewRowsOnlyFromItsEnd() {
     WindowFixture f;
-    f.check("WEngExcC")->click();
-    f.combo()->setEditText("fish");
-    f.form->resize(700, 400);
-    f.form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    QVERIFY(showExciteSearch(f));
     const std::string host = defaultEngineHosts().excite;
     int page = 0;
     f.http.pageFor = [&](const std::string& url) {
@@ -128,11 +133,7 @@ void TestWindowRun::listRepaintsWhileASlowPageIsAwaited() {
 
 void TestWindowRun::scrollingByHandCallsOffAHeldScroll() {
     WindowFixture f;
-    f.check("WEngExcC")->click();
-    f.combo()->setEditText("fish");
-    f.form->resize(700, 400);
-    f.form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    QVERIFY(showExciteSearch(f));
     const std::string host = defaultEngineHosts().excite;
     std::vector<std::string> addresses;
     for (int i = 0; i < 60; ++i) {
