@@ -140,10 +140,11 @@ void ResultGrid::adopt(int cols, int rows, std::string text,
     text_ = std::move(text);
     columns_ = std::move(columns);
     columns_.resize(static_cast<std::size_t>(cols));
+    const std::size_t size = text_.size();  // read once: the spans' stores cannot change it
     for (std::vector<CellSpan>& column : columns_) {
         column.resize(static_cast<std::size_t>(rows));
         for (CellSpan& c : column) {
-            if (c.offset > text_.size() || c.size > text_.size() - c.offset) {
+            if (c.offset > size || c.size > size - c.offset) {
                 c = {};
             }
         }
