@@ -226,8 +226,9 @@ void markLineEnds(const char* from, std::size_t words, bool& crBefore,
 // every line wait for the one before; instead the line ends are marked first, a stretch at a
 // time with vector compares, and the lines are then cut from the marks. Where a line starts
 // follows from the end before it alone, so no line waits for the one before it.
-void cutCells(std::string_view bytes, std::size_t pos, std::vector<std::vector<CellSpan>>& columns,
-              char* terminate) {
+[[gnu::always_inline]] inline void cutCellsIn(std::string_view bytes, std::size_t pos,
+                                              std::vector<std::vector<CellSpan>>& columns,
+                                              char* terminate) {
     if (columns.empty() || columns[0].empty()) {
         return;
     }
@@ -285,6 +286,32 @@ void cutCells(std::string_view bytes, std::size_t pos, std::vector<std::vector<C
             terminate[n] = '\0';
         }
     }
+}
+
+void cutCellsPlain(std::string_view bytes, std::size_t pos,
+                   std::vector<std::vector<CellSpan>>& columns, char* terminate) {
+    cutCellsIn(bytes, pos, columns, terminate);
+}
+
+#if defined(__x86_64__)
+// The same cut where AVX2 is at hand, and with it the bit instructions (BMI) that find and
+// clear a word's marks in one step each.
+__attribute__((target("avx2,bmi,bmi2"))) void cutCellsBmi(
+    std::string_view bytes, std::size_t pos, std::vector<std::vector<CellSpan>>& columns,
+    char* terminate) {
+    cutCellsIn(bytes, pos, columns, terminate);
+}
+#endif
+
+void cutCells(std::string_view bytes, std::size_t pos, std::vector<std::vector<CellSpan>>& columns,
+              char* terminate) {
+#if defined(__x86_64__)
+    if (haveAvx2()) {
+        cutCellsBmi(bytes, pos, columns, terminate);
+        return;
+    }
+#endif
+    cutCellsPlain(bytes, pos, columns, terminate);
 }
 
 // The cells of a list from its bytes, one vector per column; with `terminate` the line end

@@ -10,7 +10,9 @@ bool detectAvx2() {
         return false;
     }
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
+    // The AVX2 forms also use the bit instructions that come with AVX2 (BMI1, BMI2).
+    return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0 &&
+           __builtin_cpu_supports("bmi2") != 0;
 #else
     return false;
 #endif
