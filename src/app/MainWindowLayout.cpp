@@ -105,6 +105,23 @@ public:
     }
 };
 
+// The list's column titles. A plain header takes every change of a cell as a possible change
+// of its own size and measures its titles again; during a run that happens at every page. This
+// header's size comes from its titles alone (its columns are sized by hand, never by their
+// contents), so it leaves cell changes to the table; a change of a title still reaches it as a
+// header data change.
+class ColumnTitles : public QHeaderView {
+public:
+    explicit ColumnTitles(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+        // As the table's own header is made.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    void dataChanged(const QModelIndex&, const QModelIndex&, const QList<int>&) override {}
+};
+
 QToolButton* makeButton(ButtonPicture picture, const char* name, const QString& label,
                         QWidget* parent) {
     auto* b = new QToolButton(parent);
@@ -414,6 +431,7 @@ QWidget* TForm1::buildAboutSheet() {
 QWidget* TForm1::buildGrid() {
     StringGrid1 = new QTableView;
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setHorizontalHeader(new ColumnTitles(StringGrid1));
     model_ = new ResultGridModel(grid_, StringGrid1);
     StringGrid1->setModel(model_);
     StringGrid1->setItemDelegate(new ColumnLineDelegate(StringGrid1));

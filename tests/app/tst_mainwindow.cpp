@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QFile>
+#include <QHeaderView>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QSettings>
@@ -53,6 +54,7 @@ private slots:
     void iconButtonsAreNamed();
     void accessKeysDoNotCollide();
     void doubleClickOpensRowAddress();
+    void columnTitlesFollowTheirTextNotTheCells();
 };
 
 void TestMainWindow::iniName_data() {
@@ -385,6 +387,35 @@ void TestMainWindow::doubleClickOpensRowAddress() {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, lastRow.center());
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, lastRow.center());
     QCOMPARE(catcher.opened.size(), 1);
+    QVERIFY(f.errors.isEmpty());
+}
+
+// The list's header is measured from its titles: a changed title changes its size, as it would
+// a plain header's on the same model; changed cells leave it as it is.
+void TestMainWindow::columnTitlesFollowTheirTextNotTheCells() {
+    WindowFixture f;
+    f.form->show();
+    auto* view = f.find<QTableView>("StringGrid1");
+    QHeaderView* header = view->horizontalHeader();
+    QVERIFY(header->sectionsClickable());
+    QHeaderView plain(Qt::Horizontal);
+    plain.setModel(view->model());
+    plain.setFont(header->font());
+    const QSize before = header->sizeHint();
+    QCOMPARE(before, plain.sizeHint());
+
+    ResultGrid& g = f.form->grid();
+    g.setCells(1, {"A title over\ntwo lines", "http://one.example/", "Excite"});
+    g.appendRow();
+    QCOMPARE(header->sizeHint(), before);
+    const int width = header->sectionSize(0);
+
+    g.setCell(0, 0, "Page\nTitle");
+    QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(),
+             QStringLiteral("Page\nTitle"));
+    QVERIFY(header->sizeHint().height() > before.height());
+    QCOMPARE(header->sizeHint(), plain.sizeHint());
+    QCOMPARE(header->sectionSize(0), width);  // sized by hand, never by the titles
     QVERIFY(f.errors.isEmpty());
 }
 
