@@ -460,7 +460,7 @@ QWidget* TForm1::buildGrid() {
     // New rows are followed while the list is scrolled to its end; a user reading earlier rows
     // is left where they are. The scroll waits for the window's next turn, so a page's many
     // rows cost one scroll, and while a run holds the list's repaints back it waits for the
-    // next repaint (paceResultList). Scrolling by hand calls off a scroll still to come.
+    // next repaint (paceRunRepaints). Scrolling by hand calls off a scroll still to come.
     connect(model_, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
         const QScrollBar* bar = StringGrid1->verticalScrollBar();
         followNewRows_ = followNewRows_ || bar->value() >= bar->maximum();
@@ -494,6 +494,7 @@ QWidget* TForm1::buildGrid() {
 
 QWidget* TForm1::buildFooter() {
     auto* foot = new QWidget;
+    footer_ = foot;
     auto* row = new QGridLayout(foot);
     row->setContentsMargins(6, 2, 6, 2);
     row->setVerticalSpacing(0);

@@ -256,21 +256,23 @@ void TForm1::ResearchClick() {
     afterRun();
 }
 
-void TForm1::paceResultList(bool running) {
-    // Pages from a fast server arrive far quicker than anyone reads a list, and repainting it
-    // for every page would cost more than fetching the page: during a run the list repaints
-    // at most every kListRepaintMs, checked as each fetch starts, and once the run is over.
-    // A repaint held back is made up once the interval is over, so a page that is slow to
-    // come never leaves the list unpainted while the user waits for it.
-    constexpr qint64 kListRepaintMs = 50;
-    const qint64 since = listRepainted_.isValid() ? listRepainted_.elapsed() : kListRepaintMs;
-    const bool due = !running || since >= kListRepaintMs;
+void TForm1::paceRunRepaints(bool running) {
+    // Pages from a fast server arrive far quicker than anyone reads a list or a status line,
+    // and repainting them for every page would cost more than fetching the page: during a run
+    // the list and the footer (status line and count) repaint at most every kRunRepaintMs,
+    // checked as each fetch starts, and once the run is over. Their texts change as before;
+    // only the painting waits. A repaint held back is made up once the interval is over, so a
+    // page that is slow to come never leaves them unpainted while the user waits for it.
+    constexpr qint64 kRunRepaintMs = 50;
+    const qint64 since = runRepainted_.isValid() ? runRepainted_.elapsed() : kRunRepaintMs;
+    const bool due = !running || since >= kRunRepaintMs;
     if (due) {
-        listRepainted_.start();
+        runRepainted_.start();
     } else if (StringGrid1->updatesEnabled()) {
-        QTimer::singleShot(kListRepaintMs - since, this, [this] { paceResultList(false); });
+        QTimer::singleShot(kRunRepaintMs - since, this, [this] { paceRunRepaints(false); });
     }
     StringGrid1->setUpdatesEnabled(due);
+    footer_->setUpdatesEnabled(due);
     if (due && scrollHeld_) {
         scrollHeld_ = false;
         followNewRows_ = false;
@@ -280,7 +282,7 @@ void TForm1::paceResultList(bool running) {
 
 void TForm1::afterRun() {
     if (!driver_->running()) {
-        paceResultList(false);
+        paceRunRepaints(false);
     }
     if (quitAfterRun_ && !driver_->running()) {
         QCoreApplication::quit();
@@ -437,7 +439,7 @@ void TForm1::setBusy(bool busy) {
         if (busyDepth_++ == 0) {
             setCursor(Qt::WaitCursor);
         }
-        paceResultList(true);
+        paceRunRepaints(true);
     } else if (busyDepth_ > 0 && --busyDepth_ == 0) {
         unsetCursor();
     }

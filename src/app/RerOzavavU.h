@@ -128,7 +128,7 @@ private:
     void buildDialogs();
     void engineBoxChanged(EngineId e, bool ticked);
     void afterRun();
-    void paceResultList(bool running);
+    void paceRunRepaints(bool running);
 
     // RunHost
     std::string searchText() override;
@@ -168,7 +168,8 @@ private:
     bool scrollHeld_ = false;   // a scroll to new rows waits for the list's next repaint
     QSet<QString> statusFits_;  // status texts measured and known to fit the status line
     int busyDepth_ = 0;
-    QElapsedTimer listRepainted_;
+    QElapsedTimer runRepainted_;
+    QWidget* footer_ = nullptr;  // the status line and the count
 
     // Controls
     QWidget* popupP = nullptr;

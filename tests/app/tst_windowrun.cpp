@@ -44,7 +44,7 @@ class TestWindowRun : public QObject {
 private slots:
     void searchFillsGridRowByRow();
     void listFollowsNewRowsOnlyFromItsEnd();
-    void listRepaintsWhileASlowPageIsAwaited();
+    void listAndStatusRepaintWhileASlowPageIsAwaited();
     void scrollingByHandCallsOffAHeldScroll();
     void statusWiderThanItsLineWidensIt();
     void yahooAddressJoinsHistoryNotSearchText();
@@ -110,25 +110,34 @@ void TestWindowRun::listFollowsNewRowsOnlyFromItsEnd() {
     QCOMPARE(bar->value(), 0);
 }
 
-void TestWindowRun::listRepaintsWhileASlowPageIsAwaited() {
+void TestWindowRun::listAndStatusRepaintWhileASlowPageIsAwaited() {
     WindowFixture f;
     f.check("WEngLycC")->click();
     f.combo()->setEditText("fish");
     f.form->show();
     auto* view = f.find<QTableView>("StringGrid1");
+    QLabel* status = f.label("ProgL");
+    QLabel* count = f.label("ECount");
+    const auto painting = [&] {
+        return view->updatesEnabled() && status->updatesEnabled() && count->updatesEnabled();
+    };
     bool heldBack = false;
     bool repaintedWhileWaiting = false;
+    QString statusWhileHeld;
     f.http.duringFetch = [&](const std::string&) {
         if (f.http.requests.size() == 2) {  // asked right after the first page
-            heldBack = !view->updatesEnabled();
-            // The page is slow: the list must not stay unpainted meanwhile.
-            repaintedWhileWaiting = QTest::qWaitFor([&] { return view->updatesEnabled(); }, 2000);
+            heldBack =
+                !view->updatesEnabled() && !status->updatesEnabled() && !count->updatesEnabled();
+            statusWhileHeld = status->text();  // the text is set all the same
+            // The page is slow: the list and the status line must not stay unpainted meanwhile.
+            repaintedWhileWaiting = QTest::qWaitFor(painting, 2000);
         }
     };
     f.form->StartBClick();
     QVERIFY(heldBack);
+    QVERIFY(statusWhileHeld.contains(QLatin1String("Lycos")));
     QVERIFY(repaintedWhileWaiting);
-    QVERIFY(view->updatesEnabled());
+    QVERIFY(painting());
 }
 
 void TestWindowRun::scrollingByHandCallsOffAHeldScroll() {
