@@ -39,9 +39,11 @@ Pos posOfAny(std::string_view x, std::string_view t) {
     if (x.empty()) {
         return posOf(x, t);  // the empty text "occurs" where posOf says it does
     }
-    // A text raised to upper case holds no lower-case letter: such an x occurs nowhere.
-    if (x.size() > t.size() ||
-        std::any_of(x.begin(), x.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+    // A text raised to upper case holds no lower-case letter: such an x occurs nowhere. The
+    // search compares x's other characters in upper case and so never matches a lower-case
+    // one; its first and last it compares as bytes, so those are tested here.
+    const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+    if (x.size() > t.size() || lower(x.front()) || lower(x.back())) {
         return 0;
     }
     std::size_t at = std::string_view::npos;

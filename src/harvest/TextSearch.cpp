@@ -98,7 +98,9 @@ std::size_t findByBlocks(std::string_view x, std::string_view t, Candidates cand
     return firstMatch<Fold>(candidates(from) & (~0u << (i - from)), t.data(), from, x);
 }
 
-template <bool Fold>
+// With TwinEnds the first and the last character are each compared with both letter cases;
+// without, with the byte itself, which is all a fold needs when neither end is a letter.
+template <bool Fold, bool TwinEnds>
 std::size_t findSse2(std::string_view x, std::string_view t) {
     const char* const base = t.data();
     const std::size_t last = x.size() - 1;
@@ -109,21 +111,25 @@ std::size_t findSse2(std::string_view x, std::string_view t) {
     return findByBlocks<Fold, 16>(x, t, [&](std::size_t from) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + from));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + from + last));
-        const __m128i firsts = _mm_or_si128(_mm_cmpeq_epi8(a, first1), _mm_cmpeq_epi8(a, first2));
-        const __m128i lasts = _mm_or_si128(_mm_cmpeq_epi8(b, last1), _mm_cmpeq_epi8(b, last2));
+        __m128i firsts = _mm_cmpeq_epi8(a, first1);
+        __m128i lasts = _mm_cmpeq_epi8(b, last1);
+        if constexpr (TwinEnds) {
+            firsts = _mm_or_si128(firsts, _mm_cmpeq_epi8(a, first2));
+            lasts = _mm_or_si128(lasts, _mm_cmpeq_epi8(b, last2));
+        }
         return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(firsts, lasts)));
     });
 }
 
 // The same blocks as findByBlocks, written out: a lambda would not carry the processor
 // target into its body.
-template <bool Fold>
+template <bool Fold, bool TwinEnds>
 __attribute__((target("avx2"))) std::size_t findAvx2(std::string_view x, std::string_view t) {
     constexpr std::size_t W = 32;
     const std::size_t m = x.size();
     const std::size_t n = t.size();
     if (n < W - 1 + m) {
-        return findSse2<Fold>(x, t);  // too short for one block of 32
+        return findSse2<Fold, TwinEnds>(x, t);  // too short for one block of 32
     }
     const char* const base = t.data();
     const std::size_t last = m - 1;
@@ -136,10 +142,12 @@ __attribute__((target("avx2"))) std::size_t findAvx2(std::string_view x, std::st
     for (;;) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i + last));
-        const __m256i firsts =
-            _mm256_or_si256(_mm256_cmpeq_epi8(a, first1), _mm256_cmpeq_epi8(a, first2));
-        const __m256i lasts =
-            _mm256_or_si256(_mm256_cmpeq_epi8(b, last1), _mm256_cmpeq_epi8(b, last2));
+        __m256i firsts = _mm256_cmpeq_epi8(a, first1);
+        __m256i lasts = _mm256_cmpeq_epi8(b, last1);
+        if constexpr (TwinEnds) {
+            firsts = _mm256_or_si256(firsts, _mm256_cmpeq_epi8(a, first2));
+            lasts = _mm256_or_si256(lasts, _mm256_cmpeq_epi8(b, last2));
+        }
         const auto mask =
             static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(firsts, lasts)));
         if (const std::size_t at = firstMatch<Fold>(mask & (~0u << skip), base, i, x); at != npos) {
@@ -159,10 +167,20 @@ __attribute__((target("avx2"))) std::size_t findAvx2(std::string_view x, std::st
 
 #endif
 
+template <bool Fold, bool TwinEnds>
+std::size_t findVectored(std::string_view x, std::string_view t) {
+    return haveAvx2() ? findAvx2<Fold, TwinEnds>(x, t) : findSse2<Fold, TwinEnds>(x, t);
+}
+
 template <bool Fold>
 std::size_t findIn(std::string_view x, std::string_view t) {
 #if SKIMORA_X86_SEARCH
-    return haveAvx2() ? findAvx2<Fold>(x, t) : findSse2<Fold>(x, t);
+    if constexpr (Fold) {
+        if (twin<true>(x.front()) != x.front() || twin<true>(x.back()) != x.back()) {
+            return findVectored<true, true>(x, t);
+        }
+    }
+    return findVectored<Fold, false>(x, t);
 #else
     return findOneByOne<Fold>(x, t, 0);
 #endif
