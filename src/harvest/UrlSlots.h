@@ -9,8 +9,8 @@
 namespace skimora {
 
 // The acceptance list: a fixed number of address slots, read and written by index like an
-// array of texts. Beside each text it keeps a few of its characters and its length packed in
-// one number, so that the duplicate scan, still one comparison per entry in acceptance order,
+// array of texts. Beside each text it keeps a 16-bit tag made from its length and a few of its
+// characters, so that the duplicate scan, still one comparison per entry in acceptance order,
 // passes over almost every entry without touching its text.
 class UrlSlots {
 public:
@@ -36,7 +36,7 @@ public:
         std::size_t index_;
     };
 
-    explicit UrlSlots(std::size_t count) : texts_(count), keys_(count, keyOf({})) {}
+    explicit UrlSlots(std::size_t count) : texts_(count), tags_(count, tagOf({})) {}
 
     std::size_t size() const { return texts_.size(); }
     const std::string& operator[](std::size_t i) const { return texts_[i]; }
@@ -48,12 +48,12 @@ public:
     std::int32_t find(std::string_view text, std::int32_t count) const;
 
 private:
-    // The length (its low byte) and three characters: halfway, three quarters of the way and
-    // one before the end, where the addresses of one list differ most often.
-    static std::uint32_t keyOf(std::string_view text);
+    // The length (its low byte) and three characters, halfway, three quarters of the way and
+    // one before the end, where the addresses of one list differ most often, mixed into 16 bits.
+    static std::uint16_t tagOf(std::string_view text);
 
     std::vector<std::string> texts_;
-    std::vector<std::uint32_t> keys_;
+    std::vector<std::uint16_t> tags_;
 };
 
 }  // namespace skimora

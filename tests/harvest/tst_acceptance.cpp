@@ -25,6 +25,16 @@ QString counters(const ReaderDesk& d) {
            " rows=" + QString::number(d.grid.rowCount());
 }
 
+// Addresses of one length that differ only in their first few characters after the scheme:
+// the duplicate test's quick comparison cannot tell them apart, only their texts can.
+std::string lookAlike(int i) {
+    std::string a = "http://www0000.example/results";
+    for (int d = 0; d < 4; ++d, i /= 10) {
+        a[13 - d] = static_cast<char>('0' + i % 10);
+    }
+    return a;
+}
+
 }  // namespace
 
 class TestAcceptance : public QObject {
@@ -36,6 +46,8 @@ private slots:
     void addUrlDuplicates_data();
     void addUrlDuplicates();
     void addUrlCapacity();
+    void addUrlAmongLookAlikes_data();
+    void addUrlAmongLookAlikes();
     void filterTitle_data();
     void filterTitle();
     void acceptHitRowDiscipline();
@@ -98,6 +110,29 @@ void TestAcceptance::addUrlCapacity() {
     QVERIFY(AddUrl(state, "http://last.example/"));
     state.UrlCount = 5000;
     QVERIFY(!AddUrl(state, "http://last.example/"));
+}
+
+void TestAcceptance::addUrlAmongLookAlikes_data() {
+    QTest::addColumn<int>("offered");  // which look-alike
+    QTest::addColumn<bool>("admitted");
+
+    QTest::newRow("the first entry") << 0 << false;
+    QTest::newRow("an entry inside a block") << 1234 << false;
+    QTest::newRow("the last entry") << 2999 << false;
+    QTest::newRow("one never accepted") << 3000 << true;
+    QTest::newRow("one beyond UrlCount") << 4000 << true;
+}
+
+void TestAcceptance::addUrlAmongLookAlikes() {
+    QFETCH(int, offered);
+    QFETCH(bool, admitted);
+    HarvestState state;
+    for (int i = 0; i < 4001; ++i) {
+        state.UrlList[static_cast<std::size_t>(i)] = lookAlike(i);
+    }
+    state.UrlCount = 3000;
+    QCOMPARE(AddUrl(state, lookAlike(offered)), admitted);
+    QCOMPARE(state.UrlList.find(lookAlike(offered), state.UrlCount), admitted ? -1 : offered);
 }
 
 void TestAcceptance::filterTitle_data() {
