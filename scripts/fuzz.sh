@@ -39,6 +39,7 @@ for t in $targets; do
       dict=(-dict=fuzz/dict/readers.dict) ;;
     resultlist) dict=(-dict=fuzz/dict/resultlist.dict) ;;
     httpparser) dict=(-dict=fuzz/dict/httpparser.dict) ;;
+    textsearch) dict=(-dict=fuzz/dict/readers.dict) ;;
   esac
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$build/fuzz/fuzz_$t" "$corpus" "$seeds/$t" "${dict[@]}" -max_total_time="$seconds" \

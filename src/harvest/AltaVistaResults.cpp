@@ -21,28 +21,41 @@ std::string totalText(std::string_view line, Pos m) {
     return noCommas(textBefore(textFrom(piece, posOf("<b>", piece) + 3), "<"));
 }
 
+// What every line is tested for.
+enum { kNothing, kTotal, kPages, kHit };
+constexpr std::array<LineMarker, 4> kEveryLine = {{
+    {"No Results Found"},
+    {"matches were found"},
+    {"Pages:"},
+    kHitMarker,
+}};
+
 }  // namespace
 
 void AltaVistaResults(Harvest& h, const PageLines& lines) {
     constexpr EngineId kEngine = EngineId::AltaVista;
     std::int32_t harvesting = 0;
     for (const std::string_view line : lines) {
-        if (has(line, "No Results Found")) {
+        const LineMarks<kEveryLine> marks(line);
+        if (marks.has(kNothing)) {
             break;
         }
-        if (const Pos m = posOf("matches were found", line); m > 0) {
+        if (const Pos m = marks.at(kTotal); m > 0) {
             harvesting = 1;
             const std::string s = totalText(line, m);
             h.state.EngineTotal[kEngine] = toNumber(s);
             h.view.showEngineTotal(kEngine, bracketed(s));
         }
-        if (has(line, "Pages:")) {
+        if (marks.has(kPages)) {
             break;
         }
         if (harvesting > 0) {
             // The first 7 characters of a hit line are its indent; an anchor there is no hit.
             const std::string_view rest = textFrom(line, 8);
-            if (const Pos p = hitAnchor(rest); p > 0) {
+            // The line's first anchor, unless it stands in the indent.
+            const Pos inLine = marks.at(kHit);
+            const Pos p = inLine > 7 ? inLine - 7 : inLine > 0 ? hitAnchor(rest) : 0;
+            if (p > 0) {
                 const std::string_view area = addressArea(rest, p);
                 const std::string_view address = standardAddress(area);
                 const std::string_view title =

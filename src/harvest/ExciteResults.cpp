@@ -9,11 +9,24 @@ namespace skimora {
 
 using namespace readercuts;
 
+namespace {
+
+// What every line is tested for once harvesting is on.
+enum { kNothing, kEnd, kHit };
+constexpr std::array<LineMarker, 3> kEveryLine = {{
+    {"No Results Found"},
+    {"Try Your Search on WebCrawler"},
+    kHitMarker,
+}};
+
+}  // namespace
+
 void ExciteResults(Harvest& h, const PageLines& lines) {
     constexpr EngineId kEngine = EngineId::Excite;
     std::int32_t harvesting = 0;
     for (const std::string_view line : lines) {
-        if (has(line, "No Results Found")) {
+        const LineMarks<kEveryLine> marks(line);
+        if (marks.has(kNothing)) {
             break;
         }
         if (harvesting == 0 && has(line, "<small><a href=/search.gw?layout=about&num=")) {
@@ -27,11 +40,11 @@ void ExciteResults(Harvest& h, const PageLines& lines) {
         if (harvesting == 0 && has(line, "by Web site</a>")) {
             harvesting = 1;
         }
-        if (harvesting == 1 && has(line, "Try Your Search on WebCrawler")) {
+        if (harvesting == 1 && marks.has(kEnd)) {
             break;
         }
         if (harvesting > 0) {
-            if (const Pos p = hitAnchor(line); p > 0) {
+            if (const Pos p = marks.at(kHit); p > 0) {
                 const std::string_view address = standardAddress(addressArea(line, p));
                 const std::string_view title = titleAfterTag(line, "</A>");
                 AcceptHit(h, kEngine, title, address);

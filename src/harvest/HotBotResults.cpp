@@ -9,27 +9,41 @@ namespace skimora {
 
 using namespace readercuts;
 
+namespace {
+
+// What every line is tested for.
+enum { kNothing, kBreakdown, kTotal, kHit };
+constexpr std::array<LineMarker, 4> kEveryLine = {{
+    {"No Results Found"},
+    {"Breakdown:"},
+    {"Results</i></b></font>"},
+    kHitMarker,
+}};
+
+}  // namespace
+
 void HotBotResults(Harvest& h, const PageLines& lines) {
     constexpr EngineId kEngine = EngineId::HotBot;
     std::int32_t breakdowns = 0;  // first one starts the hits, the second ends them
     for (const std::string_view line : lines) {
-        if (has(line, "No Results Found")) {
+        const LineMarks<kEveryLine> marks(line);
+        if (marks.has(kNothing)) {
             break;
         }
-        if (has(line, "Breakdown:")) {
+        if (marks.has(kBreakdown)) {
             if (breakdowns == 1) {
                 break;
             }
             ++breakdowns;
         }
-        if (has(line, "Results</i></b></font>")) {
+        if (marks.has(kTotal)) {
             // The number stands at a fixed column of the line.
             const std::string s = noCommas(textBefore(textFrom(line, 66), " "));
             h.state.EngineTotal[kEngine] = toNumber(s);
             h.view.showEngineTotal(kEngine, bracketed(s));
         }
         if (breakdowns > 0) {
-            if (const Pos p = hitAnchor(line); p > 0) {
+            if (const Pos p = marks.at(kHit); p > 0) {
                 const std::string_view area = addressArea(line, p);
                 const std::string_view address = standardAddress(area);
                 // The title is the text of the second link on the line.

@@ -9,11 +9,24 @@ namespace skimora {
 
 using namespace readercuts;
 
+namespace {
+
+// What every line is tested for.
+enum { kNothing, kHideSummaries, kHit };
+constexpr std::array<LineMarker, 3> kEveryLine = {{
+    {"No Results Found"},
+    {"Hide summaries"},
+    kHitMarker,
+}};
+
+}  // namespace
+
 void InfoseekResults(Harvest& h, const PageLines& lines) {
     constexpr EngineId kEngine = EngineId::Infoseek;
     std::int32_t hideSummaries = 0;  // first one starts the hits, the second ends them
     for (const std::string_view line : lines) {
-        if (has(line, "No Results Found")) {
+        const LineMarks<kEveryLine> marks(line);
+        if (marks.has(kNothing)) {
             break;
         }
         // Read once per run: a stored total other than 0 is kept until the next run clears it.
@@ -25,14 +38,14 @@ void InfoseekResults(Harvest& h, const PageLines& lines) {
                 h.view.showEngineTotal(kEngine, bracketed(std::to_string(n)));
             }
         }
-        if (has(line, "Hide summaries")) {
+        if (marks.has(kHideSummaries)) {
             if (hideSummaries == 1) {
                 break;
             }
             ++hideSummaries;
         }
         if (hideSummaries > 0) {
-            if (const Pos p = hitAnchor(line); p > 0) {
+            if (const Pos p = marks.at(kHit); p > 0) {
                 const std::string_view address = standardAddress(addressArea(line, p));
                 const std::string_view title = titleAfterTag(line, "</a>");
                 AcceptHit(h, kEngine, title, address);

@@ -8,22 +8,35 @@ namespace skimora {
 
 using namespace readercuts;
 
+namespace {
+
+// What every line is tested for.
+enum { kNothing, kNextPage, kHit };
+constexpr std::array<LineMarker, 3> kEveryLine = {{
+    {"No Results Found"},
+    {"Next Page</A>"},
+    kHitMarker,
+}};
+
+}  // namespace
+
 // Lycos reports no usable total: its label and EngineTotal stay as they are.
 void LycosResults(Harvest& h, const PageLines& lines) {
     constexpr EngineId kEngine = EngineId::Lycos;
     std::int32_t nextPages = 0;  // first one starts the hits, the second ends them
     for (const std::string_view line : lines) {
-        if (has(line, "No Results Found")) {
+        const LineMarks<kEveryLine> marks(line);
+        if (marks.has(kNothing)) {
             break;
         }
-        if (has(line, "Next Page</A>")) {
+        if (marks.has(kNextPage)) {
             if (nextPages == 1) {
                 break;
             }
             ++nextPages;
         }
         if (nextPages > 0) {
-            const Pos p = hitAnchor(line);
+            const Pos p = marks.at(kHit);
             // A definition-term line is never a hit, whatever else it holds.
             if (p > 0 && posOfAny("<DT>", line) == 0) {
                 const std::string_view address = standardAddress(addressArea(line, p));

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "LineMarks.h"
 #include "TextCuts.h"
 
 // Cuts shared by the page readers. Internal to the harvesting library.
@@ -16,6 +17,9 @@ inline constexpr std::string_view kHitAnchor = "<A HREF=\"HTTP://";
 inline Pos hitAnchor(std::string_view line) {
     return posOfAny(kHitAnchor, line);
 }
+
+// The anchor as one of the texts a reader tests every line for (LineMarks).
+inline constexpr LineMarker kHitMarker = {kHitAnchor, true};
 
 inline bool has(std::string_view line, std::string_view x) {
     return posOf(x, line) > 0;

@@ -16,13 +16,23 @@ std::string_view afterBlank(std::string_view s) {
     return textFrom(s, posOf(" ", s) + 1);
 }
 
+// What every line is tested for.
+enum { kNothing, kSearchOptions, kEnd, kHit };
+constexpr std::array<LineMarker, 4> kEveryLine = {{
+    {"No Results Found"},
+    {"Search Options"},
+    {"<FORM ACTION=\"/cgi-bin/WebQuery\""},
+    kHitMarker,
+}};
+
 }  // namespace
 
 void WebcrawlerResults(Harvest& h, const PageLines& lines) {
     constexpr EngineId kEngine = EngineId::WebCrawler;
     std::int32_t harvesting = 0;
     for (const std::string_view line : lines) {
-        if (has(line, "No Results Found")) {
+        const LineMarks<kEveryLine> marks(line);
+        if (marks.has(kNothing)) {
             break;
         }
         // Read until a positive total is stored; the next run start clears it.
@@ -33,15 +43,15 @@ void WebcrawlerResults(Harvest& h, const PageLines& lines) {
         }
         // "Search Options" switches harvesting on and keeps its own line from being a hit;
         // once the switch is on it only matters on hit lines.
-        if (harvesting == 0 && has(line, "Search Options")) {
+        if (harvesting == 0 && marks.has(kSearchOptions)) {
             harvesting = 1;
         }
-        if (harvesting == 1 && has(line, "<FORM ACTION=\"/cgi-bin/WebQuery\"")) {
+        if (harvesting == 1 && marks.has(kEnd)) {
             break;
         }
         if (harvesting > 0) {
-            const Pos p = hitAnchor(line);
-            if (p > 0 && !has(line, "Search Options")) {
+            const Pos p = marks.at(kHit);
+            if (p > 0 && !marks.has(kSearchOptions)) {
                 const std::string_view area = addressArea(line, p);
                 const std::string_view address = standardAddress(area);
                 const std::string_view title =

@@ -28,24 +28,34 @@ void readCounts(Harvest& h, std::string_view line) {
     h.state.YahooSiteCount = toNumber(sites);
 }
 
+// What every line is tested for.
+enum { kNothing, kEnd, kSiteMatches, kHit };
+constexpr std::array<LineMarker, 4> kEveryLine = {{
+    {"Sorry, no matches were found containing"},
+    {"<CENTER>[<B><A HREF=\"/SEARCH?", true},
+    {"SITE MATCHES FOR", true},
+    kHitMarker,
+}};
+
 }  // namespace
 
 void YahooResults(Harvest& h, const PageLines& lines) {
     constexpr EngineId kEngine = EngineId::Yahoo;
     std::int32_t harvesting = 0;
     for (const std::string_view line : lines) {
-        if (has(line, "Sorry, no matches were found containing")) {
+        const LineMarks<kEveryLine> marks(line);
+        if (marks.has(kNothing)) {
             break;
         }
-        if (posOfAny("<CENTER>[<B><A HREF=\"/SEARCH?", line) > 0) {
+        if (marks.has(kEnd)) {
             break;
         }
-        if (harvesting == 0 && posOfAny("SITE MATCHES FOR", line) > 0) {
+        if (harvesting == 0 && marks.has(kSiteMatches)) {
             harvesting = 1;
             readCounts(h, line);
         }
         if (harvesting > 0) {
-            if (const Pos p = hitAnchor(line); p > 0) {
+            if (const Pos p = marks.at(kHit); p > 0) {
                 // The address runs up to the tag's end, less the closing quote; no L - 10 limit.
                 const std::string_view rest = textFrom(line, p + 9);
                 const Pos g = posOf(">", rest);

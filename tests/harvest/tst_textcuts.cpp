@@ -1,10 +1,13 @@
 #include <QTemporaryDir>
 #include <QTest>
+#include <array>
+#include <cctype>
 #include <cstdint>
 #include <fstream>
 #include <limits>
 #include <string>
 
+#include "LineMarks.h"
 #include "PageLines.h"
 #include "ReaderDesk.h"
 #include "TextCuts.h"
@@ -26,6 +29,37 @@ QByteArrayList linesOf(const PageLines& lines) {
     return out;
 }
 
+// Markers of several lengths, one longer than a vector block, exact and in any letter case,
+// with letters and other bytes at their ends.
+enum { kNothing, kPages, kAnchor, kLong };
+constexpr std::array<LineMarker, 4> kProbe = {{
+    {"No Results Found"},
+    {"Pages:"},
+    {"<A HREF=\"HTTP://", true},
+    {"SITE MATCHES FOR ALL OF THE WORDS, IN ORDER", true},
+}};
+
+// What each search of its own says of the line, for every marker of kProbe.
+QList<Pos> searchedOneByOne(std::string_view line) {
+    QList<Pos> at;
+    for (const LineMarker& m : kProbe) {
+        at << (m.anyCase ? posOfAny(m.text, line) : posOf(m.text, line));
+    }
+    return at;
+}
+
+QList<Pos> markedAtOnce(std::string_view line) {
+    const LineMarks<kProbe> marks(line);
+    QList<Pos> at;
+    for (std::size_t k = 0; k < kProbe.size(); ++k) {
+        at << marks.at(k);
+        if (marks.has(k) != (marks.at(k) > 0)) {
+            at << -1;  // has() disagrees with at()
+        }
+    }
+    return at;
+}
+
 constexpr Pos kHuge = std::numeric_limits<Pos>::max();
 constexpr Pos kLowest = std::numeric_limits<Pos>::min();
 
@@ -39,6 +73,9 @@ private slots:
     void searches();
     void searchInLongText();
     void upperAsciiRaisesOnlyAsciiLetters();
+    void lineMarks_data();
+    void lineMarks();
+    void lineMarksAtEveryPlaceAndLength();
     void cuts_data();
     void cuts();
     void noCommasAndTrimmed_data();
@@ -98,6 +135,82 @@ void TestTextCuts::searchInLongText() {
     QCOMPARE(posOfAny("SITE MATCHES FOR", t), Pos{(1 << 20) + 1});
     std::string lower(1 << 20, 's');
     QCOMPARE(posOfAny("SITE MATCHES FOR", lower), Pos{0});
+}
+
+void TestTextCuts::lineMarks_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QList<Pos>>("at");  // of kNothing, kPages, kAnchor, kLong
+
+    const QByteArray pad(40, '.');
+    QTest::newRow("empty") << QByteArray() << QList<Pos>{0, 0, 0, 0};
+    QTest::newRow("shorter than every marker") << QByteArray("Pages") << QList<Pos>{0, 0, 0, 0};
+    QTest::newRow("the marker alone") << QByteArray("Pages:") << QList<Pos>{0, 1, 0, 0};
+    QTest::newRow("first of two occurrences")
+        << pad + "Pages:" + pad + "Pages:" << QList<Pos>{0, 41, 0, 0};
+    QTest::newRow("first of two in one block")
+        << pad + "Pages:Pages:<a href=\"http://<A HREF=\"HTTP://" + pad << QList<Pos>{0, 41, 53, 0};
+    QTest::newRow("exact marker in other case")
+        << pad + "no results found" + pad << QList<Pos>{0, 0, 0, 0};
+    QTest::newRow("any-case marker in lower case")
+        << pad + "<a href=\"http://x/\">" + pad << QList<Pos>{0, 0, 41, 0};
+    QTest::newRow("ends in place, middle wrong")
+        << pad + "No Results Fou d<A HREF=\"HTTX://" + pad << QList<Pos>{0, 0, 0, 0};
+    QTest::newRow("markers overlapping")
+        << QByteArray("<A HREF=\"HTTP://No Results Found/Pages:") << QList<Pos>{17, 34, 1, 0};
+    QTest::newRow("cut by the line's end")
+        << pad + pad + "No Results Foun" << QList<Pos>{0, 0, 0, 0};
+    QTest::newRow("at the very end of a long line")
+        << pad + pad + pad + "site matches for all of the words, in order"
+        << QList<Pos>{0, 0, 0, 121};
+    QTest::newRow("all four, long line")
+        << pad + "No Results Found" + pad + "Pages:" + "<A HREF=\"HTTP://" + pad +
+               "SITE MATCHES FOR ALL OF THE WORDS, IN ORDER" + pad
+        << QList<Pos>{41, 97, 103, 159};
+}
+
+void TestTextCuts::lineMarks() {
+    QFETCH(QByteArray, line);
+    QFETCH(QList<Pos>, at);
+    const std::string text = line.toStdString();
+    QCOMPARE(markedAtOnce(text), at);
+    QCOMPARE(searchedOneByOne(text), at);
+}
+
+void TestTextCuts::lineMarksAtEveryPlaceAndLength() {
+    // Lines of every length up to several blocks, each marker at every place, in a filler full
+    // of the markers' first and last characters; a near miss ahead of it where there is room.
+    const std::string filler = "N dP<:S/Ex:R ";
+    for (std::size_t length = 0; length <= 160; ++length) {
+        std::string base;
+        for (std::size_t i = 0; i < length; ++i) {
+            base += filler[(i * 7 + length) % filler.size()];
+        }
+        QCOMPARE(markedAtOnce(base), searchedOneByOne(base));
+        for (const LineMarker& m : kProbe) {
+            std::string marker(m.text);
+            if (m.anyCase) {
+                marker[marker.size() / 2] =
+                    static_cast<char>(std::tolower(marker[marker.size() / 2]));
+            }
+            std::string miss = marker;
+            miss[1] = '#';
+            for (std::size_t at = 0; at + marker.size() <= length; ++at) {
+                std::string line = base;
+                line.replace(at, marker.size(), marker);
+                if (at >= miss.size()) {
+                    line.replace(at - miss.size(), miss.size(), miss);
+                }
+                const QList<Pos> expected = searchedOneByOne(line);
+                if (markedAtOnce(line) != expected) {
+                    QFAIL(qPrintable(QString("length %1, \"%2\" at %3: %4")
+                                         .arg(length)
+                                         .arg(QString::fromStdString(marker))
+                                         .arg(at)
+                                         .arg(QString::fromStdString(line))));
+                }
+            }
+        }
+    }
 }
 
 void TestTextCuts::upperAsciiRaisesOnlyAsciiLetters() {
