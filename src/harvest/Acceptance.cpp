@@ -55,20 +55,25 @@ bool AddUrl(const HarvestState& state, std::string_view address) {
 }
 
 std::string FilterTitle(std::string_view title) {
+    std::string text;
+    FilterTitle(title, text);
+    return text;
+}
+
+void FilterTitle(std::string_view title, std::string& filtered) {
     static constexpr std::array<std::string_view, 6> kTags = {"<B>",  "</B>", "<P>",
                                                               "<LI>", "<UL>", "</UL>"};
-    std::string text(title);
+    filtered.assign(title);
     // Every tag begins with "<", and a pass that finds its tag nowhere removes nothing, so
     // most titles need no pass at all.
-    if (text.find('<') == std::string::npos) {
-        return text;
+    if (filtered.find('<') == std::string::npos) {
+        return;
     }
     for (std::string_view tag : kTags) {
-        if (posOfAny(tag, text) > 0) {
-            removeEvery(text, tag);
+        if (posOfAny(tag, filtered) > 0) {
+            removeEvery(filtered, tag);
         }
     }
-    return text;
 }
 
 void AcceptHit(Harvest& h, EngineId engine, std::string_view title, std::string_view address) {

@@ -15,6 +15,9 @@ bool AddUrl(const HarvestState& state, std::string_view address);
 // The title without the tags <B>, </B>, <P>, <LI>, <UL> and </UL>, in any letter case.
 std::string FilterTitle(std::string_view title);
 
+// The same, written into `filtered`: a reader that filters every hit's title reuses one buffer.
+void FilterTitle(std::string_view title, std::string& filtered);
+
 // The one way a row enters the grid: admitted by AddUrl, written into the empty last row,
 // counted for the engine and remembered for the duplicate test.
 void AcceptHit(Harvest& h, EngineId engine, std::string_view title, std::string_view address);

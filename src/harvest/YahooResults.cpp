@@ -42,6 +42,7 @@ constexpr std::array<LineMarker, 4> kEveryLine = {{
 void YahooResults(Harvest& h, const PageLines& lines) {
     constexpr EngineId kEngine = EngineId::Yahoo;
     std::int32_t harvesting = 0;
+    std::string title;  // one buffer for every hit's filtered title
     for (const std::string_view line : lines) {
         const LineMarks<kEveryLine> marks(line);
         if (marks.has(kNothing)) {
@@ -60,7 +61,7 @@ void YahooResults(Harvest& h, const PageLines& lines) {
                 const std::string_view rest = textFrom(line, p + 9);
                 const Pos g = posOf(">", rest);
                 const Pos e = posOfAny("</A>", rest);
-                const std::string title = FilterTitle(textFrom(rest, g + 1, e - 1 - g));
+                FilterTitle(textFrom(rest, g + 1, e - 1 - g), title);
                 const std::string_view address = textFrom(rest, 1, g - 2);
                 AcceptHit(h, kEngine, title, address);
             }

@@ -171,6 +171,10 @@ void TestAcceptance::filterTitle() {
     QFETCH(QByteArray, title);
     QFETCH(QByteArray, filtered);
     QCOMPARE(QByteArray::fromStdString(FilterTitle(title.toStdString())), filtered);
+    // Into a buffer that still holds the title of the hit before.
+    std::string buffer = "<B>the longer title of the hit before</B>";
+    FilterTitle(title.toStdString(), buffer);
+    QCOMPARE(QByteArray::fromStdString(buffer), filtered);
 }
 
 void TestAcceptance::acceptHitRowDiscipline() {
