@@ -33,6 +33,21 @@ PageLines splitPageLines(std::string_view text) {
     return lines;
 }
 
+PageText& PageText::operator=(PageText&& other) noexcept {
+    if (this == &other) {
+        return *this;
+    }
+    const char* const from = other.bytes.data();
+    bytes = std::move(other.bytes);
+    lines = std::move(other.lines);
+    if (bytes.data() != from) {
+        for (std::string_view& line : lines) {
+            line = std::string_view(bytes.data() + (line.data() - from), line.size());
+        }
+    }
+    return *this;
+}
+
 PageText loadPageLines(const std::string& path) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!f) {

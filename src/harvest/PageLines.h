@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace skimora {
@@ -27,8 +28,9 @@ struct PageText {
     PageText() = default;
     PageText(const PageText&) = delete;
     PageText& operator=(const PageText&) = delete;
-    PageText(PageText&&) = default;  // the views stay valid: the buffer moves with them
-    PageText& operator=(PageText&&) = default;
+    PageText(PageText&& other) noexcept { *this = std::move(other); }
+    // The views follow the bytes: a short text lives inside the string and is copied, not moved.
+    PageText& operator=(PageText&& other) noexcept;
 };
 
 // Loads the file whole and splits it; throws FileError "Cannot open file <path>".

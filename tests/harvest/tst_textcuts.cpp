@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "LineMarks.h"
@@ -88,6 +89,8 @@ private slots:
     void splitPageLines();
     void loadPageLinesKeepsTheBytes();
     void loadPageLinesMissingFile();
+    void movedPageKeepsItsLines_data();
+    void movedPageKeepsItsLines();
 };
 
 void TestTextCuts::searches_data() {
@@ -377,6 +380,27 @@ void TestTextCuts::loadPageLinesKeepsTheBytes() {
     const PageText page = loadPageLines(path);
     QCOMPARE(bytes(page.bytes), bytes(content));
     QCOMPARE(linesOf(page.lines), (QByteArrayList{"one", "two\xe9", "three"}));
+}
+
+void TestTextCuts::movedPageKeepsItsLines_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("short, held inside the string") << QByteArray("one\ntwo");
+    QTest::newRow("long") << QByteArray(100, 'x') + "\r\nthe last line";
+}
+
+void TestTextCuts::movedPageKeepsItsLines() {
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("page.html").toStdString();
+    std::ofstream(path, std::ios::binary).write(content.constData(), content.size());
+    auto source = std::make_unique<PageText>(loadPageLines(path));
+    const QByteArrayList expected = linesOf(source->lines);
+    PageText moved(std::move(*source));
+    source.reset();  // the page moved from is gone
+    QCOMPARE(linesOf(moved.lines), expected);
+    PageText assigned;
+    assigned = std::move(moved);
+    QCOMPARE(linesOf(assigned.lines), expected);
 }
 
 void TestTextCuts::loadPageLinesMissingFile() {
