@@ -29,11 +29,10 @@ void readCounts(Harvest& h, std::string_view line) {
 }
 
 // What every line is tested for.
-enum { kNothing, kEnd, kSiteMatches, kHit };
-constexpr std::array<LineMarker, 4> kEveryLine = {{
+enum { kNothing, kEnd, kHit };
+constexpr std::array<LineMarker, 3> kEveryLine = {{
     {"Sorry, no matches were found containing"},
     {"<CENTER>[<B><A HREF=\"/SEARCH?", true},
-    {"SITE MATCHES FOR", true},
     kHitMarker,
 }};
 
@@ -51,7 +50,7 @@ void YahooResults(Harvest& h, const PageLines& lines) {
         if (marks.has(kEnd)) {
             break;
         }
-        if (harvesting == 0 && marks.has(kSiteMatches)) {
+        if (harvesting == 0 && posOfAny("SITE MATCHES FOR", line) > 0) {
             harvesting = 1;
             readCounts(h, line);
         }
