@@ -37,6 +37,20 @@ void removeEvery(std::string& text, std::string_view tag) {
     text.resize(kept);
 }
 
+// Where nearly every address has its "HTTP": in front, in any letter case.
+bool startsWithHttp(std::string_view address) {
+    constexpr std::string_view kHttp = "HTTP";
+    if (address.size() < kHttp.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < kHttp.size(); ++i) {
+        if (upper(static_cast<unsigned char>(address[i])) != static_cast<unsigned char>(kHttp[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool AddUrl(const HarvestState& state, std::string_view address) {
@@ -48,7 +62,7 @@ bool AddUrl(const HarvestState& state, std::string_view address) {
     if (address.size() < 8) {
         return false;
     }
-    if (posOfAny("HTTP", address) == 0) {
+    if (!startsWithHttp(address) && posOfAny("HTTP", address) == 0) {
         return false;
     }
     return state.UrlList.find(address, state.UrlCount) < 0;

@@ -68,6 +68,8 @@ void TestAcceptance::addUrlOnFreshRun_data() {
     QTest::newRow("empty") << QByteArray() << false;
     QTest::newRow("letters in the middle") << QByteArray("xx-http-yy") << true;
     QTest::newRow("letters at the end") << QByteArray("ftp://a.example/http") << true;
+    QTest::newRow("a near miss in front, the letters behind")
+        << QByteArray("httx://a.example/HTtp") << true;
     QTest::newRow("no such letters") << QByteArray("ftp://files.example/") << false;
     QTest::newRow("letters apart") << QByteArray("htt p://a.example/") << false;
     QTest::newRow("kept as cut, blanks and all") << QByteArray(" http://a b ") << true;
