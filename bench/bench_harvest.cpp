@@ -40,13 +40,13 @@ struct ReaderOf {
 };
 
 constexpr std::array<ReaderOf, kEngineCount> kReaders = {{
-    {EngineId::Infoseek, &InfoseekResults},
-    {EngineId::AltaVista, &AltaVistaResults},
-    {EngineId::Excite, &ExciteResults},
-    {EngineId::HotBot, &HotBotResults},
-    {EngineId::Lycos, &LycosResults},
-    {EngineId::WebCrawler, &WebcrawlerResults},
-    {EngineId::Yahoo, &YahooResults},
+    {EngineId::Infoseek, &readInfoseekPage},
+    {EngineId::AltaVista, &readAltaVistaPage},
+    {EngineId::Excite, &readExcitePage},
+    {EngineId::HotBot, &readHotBotPage},
+    {EngineId::Lycos, &readLycosPage},
+    {EngineId::WebCrawler, &readWebCrawlerPage},
+    {EngineId::Yahoo, &readYahooPage},
 }};
 
 void benchReaders(const MeasureOptions& options, const std::string& only) {
@@ -107,7 +107,7 @@ void benchAcceptance(const std::vector<Row>& rows, const MeasureOptions& options
     std::unique_ptr<FreshHarvest> desk;
     const Work accept{[&] {
                           for (const Row& r : rows) {
-                              AcceptHit(desk->harvest, r.engine, r.title, r.address);
+                              acceptHit(desk->harvest, r.engine, r.title, r.address);
                           }
                           keep(desk->grid.rowCount());
                       },
@@ -122,7 +122,7 @@ void benchAcceptance(const std::vector<Row>& rows, const MeasureOptions& options
         },
         [&] { plain = std::make_unique<std::vector<std::array<std::string, 3>>>(); }};
     const PairTiming t = measurePair(accept, store, options);
-    printRow({"AcceptHit, 5000 distinct addresses, empty grid", milliseconds(t.figure),
+    printRow({"acceptHit, 5000 distinct addresses, empty grid", milliseconds(t.figure),
               "the same rows stored in a plain vector", milliseconds(t.baseline), t.ratio(),
               "<= 50 ms", t.figure <= 0.050});
 }
@@ -153,7 +153,7 @@ std::string readRaw(const std::string& path) {
 void benchListFile(const std::vector<Row>& rows, const MeasureOptions& options) {
     FreshHarvest source;
     for (const Row& r : rows) {
-        AcceptHit(source.harvest, r.engine, r.title, r.address);
+        acceptHit(source.harvest, r.engine, r.title, r.address);
     }
     const TempFolder folder;
     const std::string listPath = folder.file("list.skz");

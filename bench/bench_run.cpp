@@ -44,7 +44,7 @@ struct SearchRun {
     }
 
     void run() {
-        window->form().StartBClick();
+        window->form().search();
         settleEvents();
     }
 

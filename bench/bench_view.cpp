@@ -37,9 +37,9 @@ std::vector<Row> distinctRows() {
 
 // The run state as a run starts it, and the grid as Research leaves it.
 void freshRun(HarvestState& state, ResultGrid& grid) {
-    state.UrlCount = 0;
-    state.EngineHits.fill(0);
-    state.EngineRunHits.fill(0);
+    state.urlCount = 0;
+    state.engineHits.fill(0);
+    state.engineRunHits.fill(0);
     grid.clear();
 }
 
@@ -57,12 +57,12 @@ int main(int argc, char** argv) {
         const std::vector<Row> rows = distinctRows();
         BenchWindow window;
         window.showAndWait();
-        TForm1& form = window.form();
+        MainWindow& form = window.form();
         NullView view;  // the count label is the readers' business, not the accept step's
         Harvest windowHarvest{form.runState().harvest, form.grid(), view};
         const Work shown{[&] {
                              for (const Row& r : rows) {
-                                 AcceptHit(windowHarvest, r.engine, r.title, r.address);
+                                 acceptHit(windowHarvest, r.engine, r.title, r.address);
                              }
                              settleEvents();
                          },
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         std::unique_ptr<FreshHarvest> bare;
         const Work accepted{[&] {
                                 for (const Row& r : rows) {
-                                    AcceptHit(bare->harvest, r.engine, r.title, r.address);
+                                    acceptHit(bare->harvest, r.engine, r.title, r.address);
                                 }
                             },
                             [&] { bare = std::make_unique<FreshHarvest>(); }};

@@ -13,8 +13,8 @@
 
 #include "ChildReport.h"
 #include "ErrorBox.h"
-#include "RerOzavavU.h"
-#include "WebSHF.h"
+#include "HelpWindow.h"
+#include "MainWindow.h"
 
 using namespace skimora;
 
@@ -40,13 +40,13 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QStringList errors;
     ErrorBox::setReporter([&](QWidget*, const QString& message) { errors << message; });
-    TForm1Options options;
+    MainWindowOptions options;
     options.executablePath = QDir(folder).filePath(QStringLiteral("skimora"));
     options.settingsPath = QDir(folder).filePath(QStringLiteral("skimini"));
     options.scratchPath = QDir(folder).filePath(QStringLiteral("dizorer.tmp"));
     options.endProcess = [](int) {};
-    TForm1 form(options);
-    THelpForm help;
+    MainWindow form(options);
+    HelpWindow help;
     form.setHelpForm(&help);
     try {
         bench::showPainted(form);
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         form.findChild<QLineEdit*>(QStringLiteral("ProxyPortEdit"))
             ->setText(QString::number(searchPort));
         form.findChild<QComboBox*>(QStringLiteral("SearchCombo"))->setEditText("fish");
-        form.StartBClick();
+        form.search();
         const QString status = form.findChild<QLabel*>(QStringLiteral("ProgL"))->text();
         if (status != QLatin1String("[FINISHED]") || !errors.isEmpty()) {
             std::fprintf(stderr, "bench_window: the search ended with %s %s\n", qPrintable(status),

@@ -1,4 +1,4 @@
-// Hits offered to AcceptHit, against the rules written out plainly: a linear list of the
+// Hits offered to acceptHit, against the rules written out plainly: a linear list of the
 // run's addresses, the capacity, the length and the "HTTP" test.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     static HarvestState state;  // made once: its 5001 slots cost more than the hits
     fuzz::startRun(state);
-    state.MaxUrls = input.ConsumeBool() ? input.ConsumeIntegralInRange<int>(0, 40) : 5000;
+    state.maxUrls = input.ConsumeBool() ? input.ConsumeIntegralInRange<int>(0, 40) : 5000;
     ResultGrid grid;
     fuzz::RecordingView view;
     Harvest harvest{state, grid, view};
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     while (input.remaining_bytes() > 0) {
         if (input.ConsumeIntegralInRange<int>(0, 15) == 0) {
-            state.UrlCount = 0;  // a new run
+            state.urlCount = 0;  // a new run
             run.clear();
             continue;
         }
@@ -48,20 +48,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             offered = grid.cell(1, earlier);
             address = std::string(offered);
         }
-        bool admitted = static_cast<int>(run.size()) < state.MaxUrls && address.size() >= 8 &&
+        bool admitted = static_cast<int>(run.size()) < state.maxUrls && address.size() >= 8 &&
                         fuzz::hasHttpInAnyCase(address);
         for (const std::string& earlier : run) {
             admitted = admitted && earlier != address;
         }
-        FUZZ_CHECK(AddUrl(state, address) == admitted, "AddUrl as the rules say");
+        FUZZ_CHECK(addUrl(state, address) == admitted, "addUrl as the rules say");
         const std::string titleText(title);
-        AcceptHit(harvest, engine, title, offered);
+        acceptHit(harvest, engine, title, offered);
         if (admitted) {
             run.push_back(address);
             ++rows;
         }
         FUZZ_CHECK(grid.rowCount() == rows + 2, "one row per admitted hit");
-        FUZZ_CHECK(state.UrlCount == static_cast<int>(run.size()), "UrlCount follows the run");
+        FUZZ_CHECK(state.urlCount == static_cast<int>(run.size()), "urlCount follows the run");
         FUZZ_CHECK(grid.cell(1, grid.rowCount() - 1).empty(), "empty last row");
         if (admitted) {
             FUZZ_CHECK(std::string_view(grid.cell(0, rows)) == titleText &&
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     for (std::size_t i = 0; i < run.size(); ++i) {
-        FUZZ_CHECK(std::string_view(state.UrlList[i]) == run[i], "acceptance list in order");
+        FUZZ_CHECK(std::string_view(state.urlList[i]) == run[i], "acceptance list in order");
     }
     return 0;
 }

@@ -92,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 c = static_cast<char>(c - 'A' + 'a');
             }
         }
-        const std::string address = EncodeURL(query, key, mode, offset, categories, sites);
-        const std::string empty = EncodeURL("", key, mode, offset, categories, sites);
+        const std::string address = encodeUrl(query, key, mode, offset, categories, sites);
+        const std::string empty = encodeUrl("", key, mode, offset, categories, sites);
         if (address.empty()) {
             FUZZ_CHECK(empty.empty(), "no address for the form, whatever the query");
             continue;

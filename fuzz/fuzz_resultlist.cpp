@@ -73,20 +73,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What a load derives from the rows (made once: its 5001 slots cost more than a list).
     static HarvestState state;
     rebuildFromGrid(grid, state);
-    const int slots = static_cast<int>(state.UrlList.size());
-    FUZZ_CHECK(state.UrlCount >= 0 && state.UrlCount <= std::min(grid.rowCount(), slots),
-               "UrlCount within the list and the rows");
-    FUZZ_CHECK(state.UrlCount == std::max(0, std::min(grid.rowCount() - 1, slots)),
-               "UrlCount is the rows but the last");
+    const int slots = static_cast<int>(state.urlList.size());
+    FUZZ_CHECK(state.urlCount >= 0 && state.urlCount <= std::min(grid.rowCount(), slots),
+               "urlCount within the list and the rows");
+    FUZZ_CHECK(state.urlCount == std::max(0, std::min(grid.rowCount() - 1, slots)),
+               "urlCount is the rows but the last");
     for (int i = 0; i < std::min(grid.rowCount(), slots); ++i) {
-        FUZZ_CHECK(std::string_view(state.UrlList[static_cast<std::size_t>(i)]) ==
+        FUZZ_CHECK(std::string_view(state.urlList[static_cast<std::size_t>(i)]) ==
                        std::string_view(grid.cell(1, i)),
-                   "UrlList holds the Address column");
+                   "urlList holds the Address column");
     }
     int counted = 0;
     for (const EngineId e : kAllEngines) {
-        FUZZ_CHECK(state.EngineHits[e] >= 0, "hits not negative");
-        counted += state.EngineHits[e];
+        FUZZ_CHECK(state.engineHits[e] >= 0, "hits not negative");
+        counted += state.engineHits[e];
     }
     FUZZ_CHECK(counted <= grid.rowCount(), "no row counted twice");
 

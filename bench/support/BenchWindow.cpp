@@ -20,12 +20,12 @@ BenchWindow::BenchWindow() {
         throw std::runtime_error("cannot create a temporary folder");
     }
     ErrorBox::setReporter([this](QWidget*, const QString& message) { errors_ << message; });
-    TForm1Options options;
+    MainWindowOptions options;
     options.executablePath = dir_.filePath(QStringLiteral("skimora"));
     options.settingsPath = dir_.filePath(QStringLiteral("skimini"));
     options.scratchPath = dir_.filePath(QStringLiteral("dizorer.tmp"));
     options.endProcess = [](int) {};
-    form_ = std::make_unique<TForm1>(options);
+    form_ = std::make_unique<MainWindow>(options);
 }
 
 BenchWindow::~BenchWindow() {

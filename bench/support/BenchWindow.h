@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "RerOzavavU.h"
+#include "MainWindow.h"
 
 namespace skimora::bench {
 
@@ -19,7 +19,7 @@ public:
     BenchWindow();
     ~BenchWindow();
 
-    TForm1& form() { return *form_; }
+    MainWindow& form() { return *form_; }
     const QStringList& errors() const { return errors_; }
 
     // Shows the window and returns once it has been painted.
@@ -33,7 +33,7 @@ public:
 private:
     QTemporaryDir dir_;
     QStringList errors_;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> form_;
 };
 
 // Handles the events waiting now, and those they post in turn (repaints, queued scrolls).

@@ -8,13 +8,13 @@
 namespace skimora::fuzz {
 
 void startRun(HarvestState& state) {
-    state.UrlCount = 0;
-    state.MaxUrls = 5000;
-    state.EngineTotal.fill(0);
-    state.EngineRunHits.fill(0);
-    state.EngineHits.fill(0);
-    state.YahooCategoryCount = 0;
-    state.YahooSiteCount = 0;
+    state.urlCount = 0;
+    state.maxUrls = 5000;
+    state.engineTotal.fill(0);
+    state.engineRunHits.fill(0);
+    state.engineHits.fill(0);
+    state.yahooCategoryCount = 0;
+    state.yahooSiteCount = 0;
 }
 
 bool hasHttpInAnyCase(std::string_view address) {
@@ -51,15 +51,15 @@ void checkReaderResult(EngineId engine, const HarvestState& state, const ResultG
         FUZZ_CHECK(grid.cell(c, grid.rowCount() - 1).empty(), "one empty last row");
     }
     const int rows = grid.rowCount() - 2;
-    FUZZ_CHECK(state.UrlCount >= 0 && state.UrlCount <= state.MaxUrls, "UrlCount <= MaxUrls");
-    FUZZ_CHECK(rows == state.UrlCount, "one row per accepted address");
+    FUZZ_CHECK(state.urlCount >= 0 && state.urlCount <= state.maxUrls, "urlCount <= maxUrls");
+    FUZZ_CHECK(rows == state.urlCount, "one row per accepted address");
     std::set<std::string, std::less<>> seen;
     for (int r = 1; r <= rows; ++r) {
         const std::string_view address = grid.cell(1, r);
         FUZZ_CHECK(address.size() >= 8, "address of 8 characters or more");
         FUZZ_CHECK(hasHttpInAnyCase(address), "address holds HTTP");
         FUZZ_CHECK(seen.insert(std::string(address)).second, "address new in the run");
-        FUZZ_CHECK(std::string_view(state.UrlList[static_cast<std::size_t>(r - 1)]) == address,
+        FUZZ_CHECK(std::string_view(state.urlList[static_cast<std::size_t>(r - 1)]) == address,
                    "acceptance list in row order");
         FUZZ_CHECK(std::string_view(grid.cell(2, r)) == gridName(engine), "engine column");
         FUZZ_CHECK(oneLine(grid.cell(0, r)) && oneLine(address), "cells cut from one line");
@@ -72,7 +72,7 @@ void checkReaderResult(EngineId engine, const HarvestState& state, const ResultG
     }
     for (const EngineId e : kAllEngines) {
         const int expected = e == engine ? rows : 0;
-        FUZZ_CHECK(state.EngineHits[e] == expected && state.EngineRunHits[e] == expected,
+        FUZZ_CHECK(state.engineHits[e] == expected && state.engineRunHits[e] == expected,
                    "hits counted for the engine that delivered them");
     }
     if (finished) {
@@ -82,7 +82,7 @@ void checkReaderResult(EngineId engine, const HarvestState& state, const ResultG
         FUZZ_CHECK(view.counts.empty(), "a failed total leaves the count label alone");
     }
     if (engine == EngineId::Lycos) {
-        FUZZ_CHECK(view.totals.empty() && state.EngineTotal[EngineId::Lycos] == 0,
+        FUZZ_CHECK(view.totals.empty() && state.engineTotal[EngineId::Lycos] == 0,
                    "Lycos records no total");
     }
 }

@@ -28,7 +28,7 @@ void startRun(HarvestState& state);
 bool hasHttpInAnyCase(std::string_view address);
 
 // What a page read on a fresh run state must leave, whatever the page held: the header row
-// and one empty last row, at most MaxUrls rows, each admitted by AddUrl's rules (8 characters
+// and one empty last row, at most maxUrls rows, each admitted by addUrl's rules (8 characters
 // or more, "HTTP" in any letter case, not seen before in the run) and counted for the engine,
 // the acceptance list matching the rows, and the count label refreshed once unless a total
 // failed to convert.

@@ -24,8 +24,8 @@
 
 #include "ButtonPictures.h"
 #include "ClickLabel.h"
+#include "MainWindow.h"
 #include "MakerPages.h"
-#include "RerOzavavU.h"
 #include "ResultGridModel.h"
 #include "ResultListFormat.h"
 
@@ -138,7 +138,7 @@ QToolButton* makeButton(ButtonPicture picture, const char* name, const QString& 
 
 }  // namespace
 
-void TForm1::buildLayout() {
+void MainWindow::buildLayout() {
     setObjectName(QStringLiteral("Form1"));
     setFont(uiFont(11));
     setWindowIcon(windowIcon());
@@ -151,10 +151,10 @@ void TForm1::buildLayout() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    popupP = new QWidget(central);
-    popupP->setObjectName(QStringLiteral("popupP"));
-    popupP->setFixedHeight(6);
-    column->addWidget(popupP);
+    topStrip_ = new QWidget(central);
+    topStrip_->setObjectName(QStringLiteral("popupP"));
+    topStrip_->setFixedHeight(6);
+    column->addWidget(topStrip_);
     column->addWidget(buildControlPanel());
     column->addWidget(buildGrid(), 1);
     column->addWidget(buildFooter());
@@ -163,37 +163,40 @@ void TForm1::buildLayout() {
     buildMenus();
 }
 
-QWidget* TForm1::buildControlPanel() {
-    AdPanel = new QWidget;
-    AdPanel->setObjectName(QStringLiteral("AdPanel"));
-    AdPanel->setMinimumHeight(172);
-    auto* row = new QHBoxLayout(AdPanel);
+QWidget* MainWindow::buildControlPanel() {
+    controlPanel_ = new QWidget;
+    controlPanel_->setObjectName(QStringLiteral("AdPanel"));
+    controlPanel_->setMinimumHeight(172);
+    auto* row = new QHBoxLayout(controlPanel_);
     row->setContentsMargins(2, 0, 2, 2);
 
-    AssPage = new QTabWidget(AdPanel);
-    AssPage->setObjectName(QStringLiteral("AssPage"));
-    AssPage->setMinimumSize(652, 170);
-    AssPage->addTab(buildSearchSheet(), QStringLiteral("&Search"));
-    AssPage->addTab(buildAdvSheet(), QStringLiteral("A&dvanced"));
-    AssPage->addTab(buildSetupSheet(), QStringLiteral("Se&tup"));
-    AssPage->addTab(buildAboutSheet(), QStringLiteral("Ab&out"));
-    row->addWidget(AssPage, 1);
+    optionTabs_ = new QTabWidget(controlPanel_);
+    optionTabs_->setObjectName(QStringLiteral("AssPage"));
+    optionTabs_->setMinimumSize(652, 170);
+    optionTabs_->addTab(buildSearchTab(), QStringLiteral("&Search"));
+    optionTabs_->addTab(buildAdvancedTab(), QStringLiteral("A&dvanced"));
+    optionTabs_->addTab(buildSetupTab(), QStringLiteral("Se&tup"));
+    optionTabs_->addTab(buildAboutTab(), QStringLiteral("Ab&out"));
+    row->addWidget(optionTabs_, 1);
     row->addWidget(buildButtonColumn());
-    return AdPanel;
+    return controlPanel_;
 }
 
-QWidget* TForm1::buildButtonColumn() {
+QWidget* MainWindow::buildButtonColumn() {
     auto* box = new QWidget;
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(4, 2, 4, 2);
     grid->setVerticalSpacing(1);
-    StartBB = makeButton(ButtonPicture::Search, "StartBB", QStringLiteral("Search"), box);
-    Research = makeButton(ButtonPicture::Research, "Research", QStringLiteral("Research"), box);
-    StopBB = makeButton(ButtonPicture::Stop, "StopBB", QStringLiteral("Stop"), box);
-    BitBtn2 = makeButton(ButtonPicture::Skip, "BitBtn2", QStringLiteral("Skip"), box);
-    BitBtn3 = makeButton(ButtonPicture::Exit, "BitBtn3", QStringLiteral("Exit"), box);
-    const std::pair<const char*, QToolButton*> column[] = {
-        {"Search", StartBB}, {"Stop", StopBB}, {"Skip", BitBtn2}, {"Exit", BitBtn3}};
+    searchButton_ = makeButton(ButtonPicture::Search, "StartBB", QStringLiteral("Search"), box);
+    researchButton_ =
+        makeButton(ButtonPicture::Research, "Research", QStringLiteral("Research"), box);
+    stopButton_ = makeButton(ButtonPicture::Stop, "StopBB", QStringLiteral("Stop"), box);
+    skipButton_ = makeButton(ButtonPicture::Skip, "BitBtn2", QStringLiteral("Skip"), box);
+    exitButton_ = makeButton(ButtonPicture::Exit, "BitBtn3", QStringLiteral("Exit"), box);
+    const std::pair<const char*, QToolButton*> column[] = {{"Search", searchButton_},
+                                                           {"Stop", stopButton_},
+                                                           {"Skip", skipButton_},
+                                                           {"Exit", exitButton_}};
     int r = 0;
     for (const auto& [text, button] : column) {
         auto* label = makeLabel(QString::fromLatin1(text), box);
@@ -202,105 +205,107 @@ QWidget* TForm1::buildButtonColumn() {
         grid->addWidget(button, r + 1, 0, Qt::AlignHCenter);
         r += 2;
     }
-    grid->addWidget(Research, 1, 1, Qt::AlignHCenter);
+    grid->addWidget(researchButton_, 1, 1, Qt::AlignHCenter);
     grid->setRowStretch(r, 1);
 
-    connect(StartBB, &QToolButton::clicked, this, &TForm1::StartBClick);
-    connect(Research, &QToolButton::clicked, this, &TForm1::ResearchClick);
-    connect(StopBB, &QToolButton::clicked, this, &TForm1::StopBClick);
-    connect(BitBtn2, &QToolButton::clicked, this, &TForm1::SkipBClick);
-    connect(BitBtn3, &QToolButton::clicked, this, &TForm1::ExitBClick);
+    connect(searchButton_, &QToolButton::clicked, this, &MainWindow::onSearchClicked);
+    connect(researchButton_, &QToolButton::clicked, this, &MainWindow::onResearchClicked);
+    connect(stopButton_, &QToolButton::clicked, this, &MainWindow::onStopClicked);
+    connect(skipButton_, &QToolButton::clicked, this, &MainWindow::onSkipClicked);
+    connect(exitButton_, &QToolButton::clicked, this, &MainWindow::onExitClicked);
     return box;
 }
 
-QWidget* TForm1::buildSearchSheet() {
-    SearchSheet = new QWidget;
-    SearchSheet->setObjectName(QStringLiteral("SearchSheet"));
-    auto* page = new QVBoxLayout(SearchSheet);
+QWidget* MainWindow::buildSearchTab() {
+    searchTab_ = new QWidget;
+    searchTab_->setObjectName(QStringLiteral("SearchSheet"));
+    auto* page = new QVBoxLayout(searchTab_);
 
     auto* searchRow = new QHBoxLayout;
-    auto* searchLabel = makeLabel(QStringLiteral("Sear&ch"), SearchSheet, "Label1");
-    SearchCombo = new QComboBox(SearchSheet);
-    SearchCombo->setObjectName(QStringLiteral("SearchCombo"));
-    SearchCombo->setEditable(true);
-    SearchCombo->setInsertPolicy(QComboBox::NoInsert);
-    SearchCombo->setMinimumWidth(537);
-    SearchCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    SearchCombo->setAccessibleName(QStringLiteral("Search"));
-    searchLabel->setBuddy(SearchCombo);
+    auto* searchLabel = makeLabel(QStringLiteral("Sear&ch"), searchTab_, "Label1");
+    searchBox_ = new QComboBox(searchTab_);
+    searchBox_->setObjectName(QStringLiteral("SearchCombo"));
+    searchBox_->setEditable(true);
+    searchBox_->setInsertPolicy(QComboBox::NoInsert);
+    searchBox_->setMinimumWidth(537);
+    searchBox_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    searchBox_->setAccessibleName(QStringLiteral("Search"));
+    searchLabel->setBuddy(searchBox_);
     searchRow->addWidget(searchLabel);
-    searchRow->addWidget(SearchCombo, 1);
+    searchRow->addWidget(searchBox_, 1);
     page->addLayout(searchRow);
 
     auto* lower = new QHBoxLayout;
-    auto* type = new QGroupBox(QStringLiteral("Search Type"), SearchSheet);
+    auto* type = new QGroupBox(QStringLiteral("Search Type"), searchTab_);
     type->setObjectName(QStringLiteral("SearchTypeG"));
     auto* typeCol = new QVBoxLayout(type);
-    AnyKeys = new QRadioButton(QStringLiteral("Match a&ny Keyword"), type);
-    AnyKeys->setObjectName(QStringLiteral("AnyKeys"));
-    AllKeys = new QRadioButton(QStringLiteral("Match A&ll Keywords"), type);
-    AllKeys->setObjectName(QStringLiteral("AllKeys"));
-    CustomKeys = new QRadioButton(QStringLiteral("Ad&vanced"), type);
-    CustomKeys->setObjectName(QStringLiteral("CustomKeys"));
-    AnyKeys->setChecked(true);
-    typeCol->addWidget(AnyKeys);
-    typeCol->addWidget(AllKeys);
-    typeCol->addWidget(CustomKeys);
+    anyKeywordRadio_ = new QRadioButton(QStringLiteral("Match a&ny Keyword"), type);
+    anyKeywordRadio_->setObjectName(QStringLiteral("AnyKeys"));
+    allKeywordsRadio_ = new QRadioButton(QStringLiteral("Match A&ll Keywords"), type);
+    allKeywordsRadio_->setObjectName(QStringLiteral("AllKeys"));
+    advancedRadio_ = new QRadioButton(QStringLiteral("Ad&vanced"), type);
+    advancedRadio_->setObjectName(QStringLiteral("CustomKeys"));
+    anyKeywordRadio_->setChecked(true);
+    typeCol->addWidget(anyKeywordRadio_);
+    typeCol->addWidget(allKeywordsRadio_);
+    typeCol->addWidget(advancedRadio_);
     lower->addWidget(type);
 
-    auto* panel = new ClickPanel(SearchSheet);
-    Panel1 = panel;
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* panel = new ClickPanel(searchTab_);
+    promoPanel_ = panel;
+    promoPanel_->setObjectName(QStringLiteral("Panel1"));
     panel->setFrameShape(QFrame::StyledPanel);
-    Panel1->setMinimumSize(446, 80);
-    Panel1->setCursor(Qt::PointingHandCursor);
-    auto* promo = new QHBoxLayout(Panel1);
+    promoPanel_->setMinimumSize(446, 80);
+    promoPanel_->setCursor(Qt::PointingHandCursor);
+    auto* promo = new QHBoxLayout(promoPanel_);
     promo->setContentsMargins(6, 1, 1, 1);
     auto* words = new QVBoxLayout;
-    Label3 = makeLink(QStringLiteral("Send Someone a FREE Rose"), "Label3", 19, Qt::blue, false);
-    Label4 = makeLink(QStringLiteral("Click Here"), "Label4", 13, Qt::red, false);
+    promoHeadline_ =
+        makeLink(QStringLiteral("Send Someone a FREE Rose"), "Label3", 19, Qt::blue, false);
+    promoClickHere_ = makeLink(QStringLiteral("Click Here"), "Label4", 13, Qt::red, false);
     words->addStretch();
-    words->addWidget(Label3);
-    words->addWidget(Label4);
+    words->addWidget(promoHeadline_);
+    words->addWidget(promoClickHere_);
     words->addStretch();
     promo->addLayout(words, 1);
-    Image1 = new ClickLabel;
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(rosePicture(105, 78));
-    Image1->setFixedSize(105, 78);
-    Image1->setCursor(Qt::PointingHandCursor);
-    Image1->setAccessibleName(QStringLiteral("Send Someone a FREE Rose"));
-    promo->addWidget(Image1, 0, Qt::AlignRight | Qt::AlignVCenter);
-    lower->addWidget(Panel1, 1);
+    promoPicture_ = new ClickLabel;
+    promoPicture_->setObjectName(QStringLiteral("Image1"));
+    promoPicture_->setPixmap(rosePicture(105, 78));
+    promoPicture_->setFixedSize(105, 78);
+    promoPicture_->setCursor(Qt::PointingHandCursor);
+    promoPicture_->setAccessibleName(QStringLiteral("Send Someone a FREE Rose"));
+    promo->addWidget(promoPicture_, 0, Qt::AlignRight | Qt::AlignVCenter);
+    lower->addWidget(promoPanel_, 1);
     page->addLayout(lower);
     page->addStretch();
 
-    connect(SearchCombo, &QComboBox::editTextChanged, this, &TForm1::SearchComboChange);
-    connect(SearchCombo, &QComboBox::activated, this, &TForm1::SearchComboChange);
-    connect(AnyKeys, &QRadioButton::toggled, this, [this](bool on) {
+    connect(searchBox_, &QComboBox::editTextChanged, this, &MainWindow::onSearchTextChanged);
+    connect(searchBox_, &QComboBox::activated, this, &MainWindow::onSearchTextChanged);
+    connect(anyKeywordRadio_, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            AnyKeysClick();
+            onAnyKeywordChosen();
     });
-    connect(AllKeys, &QRadioButton::toggled, this, [this](bool on) {
+    connect(allKeywordsRadio_, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            AllKeysClick();
+            onAllKeywordsChosen();
     });
-    connect(CustomKeys, &QRadioButton::toggled, this, [this](bool on) {
+    connect(advancedRadio_, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            CustomKeysClick();
+            onAdvancedChosen();
     });
-    connect(Label3, &ClickLabel::clicked, this, &TForm1::Label3Click);
-    connect(Label4, &ClickLabel::clicked, this, &TForm1::Label3Click);
-    connect(Image1, &ClickLabel::clicked, this, &TForm1::Label3Click);
-    connect(Image1, &ClickLabel::doubleClicked, this, &TForm1::Image1DblClick);
-    connect(panel, &ClickPanel::clicked, this, &TForm1::Panel1Click);
-    return SearchSheet;
+    connect(promoHeadline_, &ClickLabel::clicked, this, &MainWindow::openHomePage);
+    connect(promoClickHere_, &ClickLabel::clicked, this, &MainWindow::openHomePage);
+    connect(promoPicture_, &ClickLabel::clicked, this, &MainWindow::openHomePage);
+    connect(promoPicture_, &ClickLabel::doubleClicked, this,
+            &MainWindow::onPromoPictureDoubleClicked);
+    connect(panel, &ClickPanel::clicked, this, &MainWindow::onPromoPanelClicked);
+    return searchTab_;
 }
 
-QWidget* TForm1::buildAdvSheet() {
-    AdvSheet = new QWidget;
-    AdvSheet->setObjectName(QStringLiteral("AdvSheet"));
-    auto* grid = new QGridLayout(AdvSheet);
+QWidget* MainWindow::buildAdvancedTab() {
+    advancedTab_ = new QWidget;
+    advancedTab_->setObjectName(QStringLiteral("AdvSheet"));
+    auto* grid = new QGridLayout(advancedTab_);
     struct Row {
         EngineId id;
         const char* check;
@@ -320,14 +325,14 @@ QWidget* TForm1::buildAdvSheet() {
     int i = 0;
     for (const Row& row : rows) {
         EngineControls& c = engines_[row.id];
-        c.check = new QCheckBox(QString::fromLatin1(row.caption), AdvSheet);
+        c.check = new QCheckBox(QString::fromLatin1(row.caption), advancedTab_);
         c.check->setObjectName(QString::fromLatin1(row.check));
-        c.query = new QLineEdit(AdvSheet);
+        c.query = new QLineEdit(advancedTab_);
         c.query->setObjectName(QString::fromLatin1(row.query));
         c.query->setMinimumWidth(140);
         c.query->setAccessibleName(QString::fromLatin1(gridName(row.id).data()) +
                                    QStringLiteral(" query"));
-        c.total = makeLabel(QStringLiteral("[0]"), AdvSheet, row.total);
+        c.total = makeLabel(QStringLiteral("[0]"), advancedTab_, row.total);
         c.total->setMinimumWidth(60);
         const int r = i % 4;
         const int col = (i / 4) * 4;
@@ -336,133 +341,111 @@ QWidget* TForm1::buildAdvSheet() {
         grid->addWidget(c.total, r, col + 2);
         ++i;
         const EngineId id = row.id;
-        connect(c.check, &QCheckBox::toggled, this, [this, id](bool on) {
-            switch (id) {
-                case EngineId::Infoseek:
-                    WEngInfoCClick(on);
-                    break;
-                case EngineId::AltaVista:
-                    WEngAltaCClick(on);
-                    break;
-                case EngineId::Excite:
-                    WEngExcCClick(on);
-                    break;
-                case EngineId::HotBot:
-                    WEngHotCClick(on);
-                    break;
-                case EngineId::Lycos:
-                    WEngLycCClick(on);
-                    break;
-                case EngineId::WebCrawler:
-                    WEngWebcCClick(on);
-                    break;
-                case EngineId::Yahoo:
-                    WEngYahooCClick(on);
-                    break;
-            }
-        });
+        connect(c.check, &QCheckBox::toggled, this,
+                [this, id](bool on) { onEngineToggled(id, on); });
     }
-    WEngAllC = new QCheckBox(QStringLiteral("All En&gines"), AdvSheet);
-    WEngAllC->setObjectName(QStringLiteral("WEngAllC"));
-    grid->addWidget(WEngAllC, 3, 4);
+    allEnginesBox_ = new QCheckBox(QStringLiteral("All En&gines"), advancedTab_);
+    allEnginesBox_->setObjectName(QStringLiteral("WEngAllC"));
+    grid->addWidget(allEnginesBox_, 3, 4);
     grid->setColumnMinimumWidth(3, 12);
     grid->setColumnStretch(7, 1);
     grid->setRowStretch(4, 1);
-    connect(WEngAllC, &QCheckBox::toggled, this, &TForm1::WEngAllCClick);
+    connect(allEnginesBox_, &QCheckBox::toggled, this, &MainWindow::onAllEnginesToggled);
     connect(engines_[EngineId::AltaVista].query, &QLineEdit::textChanged, this,
-            &TForm1::WAltaQChange);
-    return AdvSheet;
+            &MainWindow::onAltaVistaQueryChanged);
+    return advancedTab_;
 }
 
-QWidget* TForm1::buildSetupSheet() {
-    SetupSheet = new QWidget;
-    SetupSheet->setObjectName(QStringLiteral("SetupSheet"));
-    auto* form = new QFormLayout(SetupSheet);
-    ProxyHostEdit = new QLineEdit(SetupSheet);
-    ProxyHostEdit->setObjectName(QStringLiteral("ProxyHostEdit"));
-    ProxyHostEdit->setAccessibleName(QStringLiteral("Proxy Host"));
-    ProxyHostEdit->setMinimumWidth(200);
-    ProxyPortEdit = new QLineEdit(SetupSheet);
-    ProxyPortEdit->setObjectName(QStringLiteral("ProxyPortEdit"));
-    ProxyPortEdit->setAccessibleName(QStringLiteral("Proxy Port"));
-    ProxyPortEdit->setMaximumWidth(100);
-    auto* hostLabel = makeLabel(QStringLiteral("Pro&xy Host"), SetupSheet, "Label5");
-    auto* portLabel = makeLabel(QStringLiteral("Proxy Po&rt"), SetupSheet, "Label6");
-    hostLabel->setBuddy(ProxyHostEdit);
-    portLabel->setBuddy(ProxyPortEdit);
-    form->addRow(hostLabel, ProxyHostEdit);
-    form->addRow(portLabel, ProxyPortEdit);
-    return SetupSheet;
+QWidget* MainWindow::buildSetupTab() {
+    setupTab_ = new QWidget;
+    setupTab_->setObjectName(QStringLiteral("SetupSheet"));
+    auto* form = new QFormLayout(setupTab_);
+    proxyHostEdit_ = new QLineEdit(setupTab_);
+    proxyHostEdit_->setObjectName(QStringLiteral("ProxyHostEdit"));
+    proxyHostEdit_->setAccessibleName(QStringLiteral("Proxy Host"));
+    proxyHostEdit_->setMinimumWidth(200);
+    proxyPortEdit_ = new QLineEdit(setupTab_);
+    proxyPortEdit_->setObjectName(QStringLiteral("ProxyPortEdit"));
+    proxyPortEdit_->setAccessibleName(QStringLiteral("Proxy Port"));
+    proxyPortEdit_->setMaximumWidth(100);
+    auto* hostLabel = makeLabel(QStringLiteral("Pro&xy Host"), setupTab_, "Label5");
+    auto* portLabel = makeLabel(QStringLiteral("Proxy Po&rt"), setupTab_, "Label6");
+    hostLabel->setBuddy(proxyHostEdit_);
+    portLabel->setBuddy(proxyPortEdit_);
+    form->addRow(hostLabel, proxyHostEdit_);
+    form->addRow(portLabel, proxyPortEdit_);
+    return setupTab_;
 }
 
-QWidget* TForm1::buildAboutSheet() {
-    AboutSheet = new QWidget;
-    AboutSheet->setObjectName(QStringLiteral("AboutSheet"));
-    auto* col = new QVBoxLayout(AboutSheet);
-    auto* name = makeLabel(QStringLiteral("Skimora"), AboutSheet, "Label7");
+QWidget* MainWindow::buildAboutTab() {
+    aboutTab_ = new QWidget;
+    aboutTab_->setObjectName(QStringLiteral("AboutSheet"));
+    auto* col = new QVBoxLayout(aboutTab_);
+    auto* name = makeLabel(QStringLiteral("Skimora"), aboutTab_, "Label7");
     name->setFont(uiFont(32, true));
     setTextColor(name, Qt::blue);
-    auto* version = makeLabel(QStringLiteral("Version 1.0"), AboutSheet, "Label8");
+    auto* version = makeLabel(QStringLiteral("Version 1.0"), aboutTab_, "Label8");
     version->setFont(uiFont(11, true));
     col->addWidget(name);
     col->addWidget(version);
 
     auto* links = new QFormLayout;
-    Label15 = makeLink(QString::fromLatin1(MakerPages::home), "Label15", 11, Qt::blue, true);
-    Label17 = makeLink(QString::fromLatin1(MakerPages::download), "Label17", 11, Qt::blue, true);
-    Label19 = makeLink(QString::fromLatin1(MakerPages::ecard), "Label19", 11, Qt::blue, true);
+    homeLink_ = makeLink(QString::fromLatin1(MakerPages::home), "Label15", 11, Qt::blue, true);
+    downloadLink_ =
+        makeLink(QString::fromLatin1(MakerPages::download), "Label17", 11, Qt::blue, true);
+    ecardLink_ = makeLink(QString::fromLatin1(MakerPages::ecard), "Label19", 11, Qt::blue, true);
     const std::pair<const char*, ClickLabel*> rows[] = {
-        {"Search Engine", Label15}, {"Download Page", Label17}, {"Free Roses", Label19}};
+        {"Search Engine", homeLink_}, {"Download Page", downloadLink_}, {"Free Roses", ecardLink_}};
     for (const auto& [caption, link] : rows) {
-        auto* c = makeLabel(QString::fromLatin1(caption), AboutSheet);
+        auto* c = makeLabel(QString::fromLatin1(caption), aboutTab_);
         c->setFont(uiFont(11, true));
         links->addRow(c, link);
     }
     col->addLayout(links);
     col->addStretch();
 
-    connect(Label15, &ClickLabel::clicked, this, &TForm1::Label3Click);
-    connect(Label15, &ClickLabel::mouseMoved, this, &TForm1::Label15MouseMove);
-    connect(Label17, &ClickLabel::clicked, this, &TForm1::Label17Click);
-    connect(Label19, &ClickLabel::clicked, this, &TForm1::Label19Click);
-    return AboutSheet;
+    connect(homeLink_, &ClickLabel::clicked, this, &MainWindow::openHomePage);
+    connect(homeLink_, &ClickLabel::mouseMoved, this, &MainWindow::onHomeLinkHovered);
+    connect(downloadLink_, &ClickLabel::clicked, this, &MainWindow::openDownloadPage);
+    connect(ecardLink_, &ClickLabel::clicked, this, &MainWindow::openEcardPage);
+    return aboutTab_;
 }
 
-QWidget* TForm1::buildGrid() {
-    StringGrid1 = new QTableView;
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setHorizontalHeader(new ColumnTitles(StringGrid1));
-    model_ = new ResultGridModel(grid_, StringGrid1);
-    StringGrid1->setModel(model_);
-    StringGrid1->setItemDelegate(new ColumnLineDelegate(StringGrid1));
-    StringGrid1->setShowGrid(false);
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    StringGrid1->horizontalHeader()->setHighlightSections(false);
-    StringGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
-    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid1->setWordWrap(false);
-    StringGrid1->setAccessibleName(QStringLiteral("Results"));
-    StringGrid1->setMinimumHeight(120);
-    const int rowHeight = std::max(15, StringGrid1->fontMetrics().height() + 3);
-    StringGrid1->verticalHeader()->setMinimumSectionSize(rowHeight);
-    StringGrid1->verticalHeader()->setDefaultSectionSize(rowHeight);
-    StringGrid1->setColumnWidth(0, 295);
-    StringGrid1->setColumnWidth(1, 347);
-    StringGrid1->setColumnWidth(2, 364);
-    QPalette p = StringGrid1->palette();
+QWidget* MainWindow::buildGrid() {
+    resultList_ = new QTableView;
+    resultList_->setObjectName(QStringLiteral("StringGrid1"));
+    resultList_->setHorizontalHeader(new ColumnTitles(resultList_));
+    model_ = new ResultGridModel(grid_, resultList_);
+    resultList_->setModel(model_);
+    resultList_->setItemDelegate(new ColumnLineDelegate(resultList_));
+    resultList_->setShowGrid(false);
+    resultList_->verticalHeader()->hide();
+    resultList_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    resultList_->horizontalHeader()->setHighlightSections(false);
+    resultList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    resultList_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    resultList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    resultList_->setWordWrap(false);
+    resultList_->setAccessibleName(QStringLiteral("Results"));
+    resultList_->setMinimumHeight(120);
+    const int rowHeight = std::max(15, resultList_->fontMetrics().height() + 3);
+    resultList_->verticalHeader()->setMinimumSectionSize(rowHeight);
+    resultList_->verticalHeader()->setDefaultSectionSize(rowHeight);
+    resultList_->setColumnWidth(0, 295);
+    resultList_->setColumnWidth(1, 347);
+    resultList_->setColumnWidth(2, 364);
+    QPalette p = resultList_->palette();
     p.setColor(QPalette::Base, p.color(QPalette::ToolTipBase));
     p.setColor(QPalette::Text, p.color(QPalette::ToolTipText));
-    StringGrid1->setPalette(p);
-    connect(StringGrid1, &QTableView::activated, this, &TForm1::StringGrid1DblClick);
+    resultList_->setPalette(p);
+    connect(resultList_, &QTableView::activated, this, &MainWindow::openCurrentRow);
 
     // New rows are followed while the list is scrolled to its end; a user reading earlier rows
     // is left where they are. The scroll waits for the window's next turn, so a page's many
     // rows cost one scroll, and while a run holds the list's repaints back it waits for the
     // next repaint (paceRunRepaints). Scrolling by hand calls off a scroll still to come.
     connect(model_, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
-        const QScrollBar* bar = StringGrid1->verticalScrollBar();
+        const QScrollBar* bar = resultList_->verticalScrollBar();
         followNewRows_ = followNewRows_ || bar->value() >= bar->maximum();
     });
     connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
@@ -475,82 +458,84 @@ QWidget* TForm1::buildGrid() {
                     if (!followNewRows_) {
                         return;
                     }
-                    if (!StringGrid1->updatesEnabled()) {
+                    if (!resultList_->updatesEnabled()) {
                         scrollHeld_ = true;
                         return;
                     }
                     followNewRows_ = false;
-                    StringGrid1->scrollToBottom();
+                    resultList_->scrollToBottom();
                 },
                 Qt::QueuedConnection);
         }
     });
-    connect(StringGrid1->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] {
+    connect(resultList_->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] {
         followNewRows_ = false;
         scrollHeld_ = false;
     });
-    return StringGrid1;
+    return resultList_;
 }
 
-QWidget* TForm1::buildFooter() {
+QWidget* MainWindow::buildFooter() {
     auto* foot = new QWidget;
     footer_ = foot;
     auto* row = new QGridLayout(foot);
     row->setContentsMargins(6, 2, 6, 2);
     row->setVerticalSpacing(0);
-    ProgL = makeLabel(QStringLiteral("Ready"), foot, "ProgL");
-    ProgL->setMinimumWidth(300);
-    keepSteady(ProgL, ProgL->text());
-    Label13 = makeLabel(QStringLiteral("Count:"), foot, "Label13");
-    ECount = makeLabel(QStringLiteral("[0]"), foot, "ECount");
-    setTextColor(ECount, Qt::blue);
-    ECount->setMinimumWidth(50);
-    keepSteady(ECount, widestCount(ECount->fontMetrics()));
-    ECount->setAccessibleName(QStringLiteral("Count"));
-    row->addWidget(ProgL, 0, 0, 2, 1);
+    statusLabel_ = makeLabel(QStringLiteral("Ready"), foot, "ProgL");
+    statusLabel_->setMinimumWidth(300);
+    keepSteady(statusLabel_, statusLabel_->text());
+    countCaption_ = makeLabel(QStringLiteral("Count:"), foot, "Label13");
+    countLabel_ = makeLabel(QStringLiteral("[0]"), foot, "ECount");
+    setTextColor(countLabel_, Qt::blue);
+    countLabel_->setMinimumWidth(50);
+    keepSteady(countLabel_, widestCount(countLabel_->fontMetrics()));
+    countLabel_->setAccessibleName(QStringLiteral("Count"));
+    row->addWidget(statusLabel_, 0, 0, 2, 1);
     row->setColumnStretch(1, 1);
-    row->addWidget(Label13, 0, 2);
-    row->addWidget(ECount, 1, 3);
+    row->addWidget(countCaption_, 0, 2);
+    row->addWidget(countLabel_, 1, 3);
     return foot;
 }
 
-void TForm1::buildMenus() {
+void MainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
-    Open1 = file->addAction(QStringLiteral("&Open..."), this, &TForm1::Open1Click);
-    Open1->setObjectName(QStringLiteral("Open1"));
-    SaveAs1 = file->addAction(QStringLiteral("Save &As..."), this, &TForm1::SaveAs1Click);
-    SaveAs1->setObjectName(QStringLiteral("SaveAs1"));
+    openAction_ = file->addAction(QStringLiteral("&Open..."), this, &MainWindow::onOpenChosen);
+    openAction_->setObjectName(QStringLiteral("Open1"));
+    saveAsAction_ =
+        file->addAction(QStringLiteral("Save &As..."), this, &MainWindow::onSaveAsChosen);
+    saveAsAction_->setObjectName(QStringLiteral("SaveAs1"));
     file->addSeparator();
-    Exit1 = file->addAction(QStringLiteral("E&xit"), this, &TForm1::Exit1Click);
-    Exit1->setObjectName(QStringLiteral("Exit1"));
+    exitAction_ = file->addAction(QStringLiteral("E&xit"), this, &MainWindow::onExitChosen);
+    exitAction_->setObjectName(QStringLiteral("Exit1"));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help2"));
-    Help1 = help->addAction(QStringLiteral("&Contents"), this, &TForm1::Help1Click);
-    Help1->setObjectName(QStringLiteral("Help1"));
-    SearchTips2 = help->addAction(QStringLiteral("&About"), this, &TForm1::SearchTips2Click);
-    SearchTips2->setObjectName(QStringLiteral("SearchTips2"));
+    contentsAction_ =
+        help->addAction(QStringLiteral("&Contents"), this, &MainWindow::onContentsChosen);
+    contentsAction_->setObjectName(QStringLiteral("Help1"));
+    aboutAction_ = help->addAction(QStringLiteral("&About"), this, &MainWindow::onAboutChosen);
+    aboutAction_->setObjectName(QStringLiteral("SearchTips2"));
 }
 
-void TForm1::buildDialogs() {
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setNameFilter(QStringLiteral("Skimora (*.skw)"));
-    SaveDialog1->setOption(QFileDialog::HideNameFilterDetails);
+void MainWindow::buildDialogs() {
+    saveDialog_ = new QFileDialog(this);
+    saveDialog_->setObjectName(QStringLiteral("SaveDialog1"));
+    saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
+    saveDialog_->setFileMode(QFileDialog::AnyFile);
+    saveDialog_->setNameFilter(QStringLiteral("Skimora (*.skw)"));
+    saveDialog_->setOption(QFileDialog::HideNameFilterDetails);
     // The list is always written with ".skz" appended; the dialog itself asks nothing more.
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+    saveDialog_->setOption(QFileDialog::DontConfirmOverwrite);
 
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setFileMode(QFileDialog::AnyFile);
-    OpenDialog1->setNameFilter(QStringLiteral("Skimora (*.skz)"));
-    OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
-    OpenDialog1->setDefaultSuffix(QStringLiteral("skw"));
-    OpenDialog1->setDirectory(exeDir_);
+    openDialog_ = new QFileDialog(this);
+    openDialog_->setObjectName(QStringLiteral("OpenDialog1"));
+    openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
+    openDialog_->setFileMode(QFileDialog::AnyFile);
+    openDialog_->setNameFilter(QStringLiteral("Skimora (*.skz)"));
+    openDialog_->setOption(QFileDialog::HideNameFilterDetails);
+    openDialog_->setDefaultSuffix(QStringLiteral("skw"));
+    openDialog_->setDirectory(exeDir_);
 }
 
 }  // namespace skimora

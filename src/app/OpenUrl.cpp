@@ -24,7 +24,7 @@ bool isOpenableAddress(std::string_view address) {
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
-void OpenUrl(std::string_view address) {
+void openUrl(std::string_view address) {
     if (isOpenableAddress(address)) {
         QDesktopServices::openUrl(toUrl(address));
     }

@@ -1,15 +1,15 @@
 #include <QApplication>
 
-#include "RerOzavavU.h"
-#include "WebSHF.h"
+#include "HelpWindow.h"
+#include "MainWindow.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Skimora"));
     QApplication::setQuitOnLastWindowClosed(false);  // the main window's close ends the program
 
-    skimora::TForm1 form;
-    skimora::THelpForm help;  // hidden until Help > Contents
+    skimora::MainWindow form;
+    skimora::HelpWindow help;  // hidden until Help > Contents
     form.setHelpForm(&help);
     form.show();
     return app.exec();

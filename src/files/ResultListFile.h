@@ -20,9 +20,9 @@ void writeResultList(const ResultGrid& grid, const std::string& path);
 // LF behind it) or at a LF alone; a byte 26 ends the file.
 void readResultList(const std::string& path, ResultGrid& grid);
 
-// Rebuilds what a load derives from the rows: EngineHits recounted from the Engine column,
-// UrlList from the Address column, UrlCount. Addresses of rows beyond the list's slots are not
-// stored, and UrlCount never counts more entries than were stored.
+// Rebuilds what a load derives from the rows: engineHits recounted from the Engine column,
+// urlList from the Address column, urlCount. Addresses of rows beyond the list's slots are not
+// stored, and urlCount never counts more entries than were stored.
 void rebuildFromGrid(const ResultGrid& grid, HarvestState& state);
 
 }  // namespace skimora

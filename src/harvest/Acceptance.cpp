@@ -53,10 +53,10 @@ bool startsWithHttp(std::string_view address) {
 
 }  // namespace
 
-bool AddUrl(const HarvestState& state, std::string_view address) {
+bool addUrl(const HarvestState& state, std::string_view address) {
     // The tests are independent of one another; the cheap ones go first so that the
     // duplicate scan runs only for an address that could be admitted.
-    if (state.UrlCount >= state.MaxUrls) {
+    if (state.urlCount >= state.maxUrls) {
         return false;
     }
     if (address.size() < 8) {
@@ -65,16 +65,16 @@ bool AddUrl(const HarvestState& state, std::string_view address) {
     if (!startsWithHttp(address) && posOfAny("HTTP", address) == 0) {
         return false;
     }
-    return state.UrlList.find(address, state.UrlCount) < 0;
+    return state.urlList.find(address, state.urlCount) < 0;
 }
 
-std::string FilterTitle(std::string_view title) {
+std::string filterTitle(std::string_view title) {
     std::string text;
-    FilterTitle(title, text);
+    filterTitle(title, text);
     return text;
 }
 
-void FilterTitle(std::string_view title, std::string& filtered) {
+void filterTitle(std::string_view title, std::string& filtered) {
     static constexpr std::array<std::string_view, 6> kTags = {"<B>",  "</B>", "<P>",
                                                               "<LI>", "<UL>", "</UL>"};
     filtered.assign(title);
@@ -90,32 +90,32 @@ void FilterTitle(std::string_view title, std::string& filtered) {
     }
 }
 
-void AcceptHit(Harvest& h, EngineId engine, std::string_view title, std::string_view address) {
+void acceptHit(Harvest& h, EngineId engine, std::string_view title, std::string_view address) {
     HarvestState& s = h.state;
-    if (!AddUrl(s, address)) {
+    if (!addUrl(s, address)) {
         return;
     }
-    // AddUrl admits only while UrlCount < MaxUrls; the slot check keeps a MaxUrls larger than
+    // addUrl admits only while urlCount < maxUrls; the slot check keeps a maxUrls larger than
     // the list from ever writing past it.
-    if (s.UrlCount < 0 || s.UrlCount >= static_cast<std::int32_t>(s.UrlList.size())) {
+    if (s.urlCount < 0 || s.urlCount >= static_cast<std::int32_t>(s.urlList.size())) {
         return;
     }
     // The address takes its acceptance slot before the row is written (it counts only once
-    // UrlCount moves, last): the texts may be views of the grid's own cells, which writing the
+    // urlCount moves, last): the texts may be views of the grid's own cells, which writing the
     // row can move.
-    s.UrlList.assign(static_cast<std::size_t>(s.UrlCount), address);
-    s.EngineHits[engine] += 1;
+    s.urlList.assign(static_cast<std::size_t>(s.urlCount), address);
+    s.engineHits[engine] += 1;
     const int r = std::max(h.grid.rowCount() - 1, 0);
     if (h.grid.rowCount() == 0) {
         h.grid.appendRow();
     }
     h.grid.setCells(r, {title, address, gridName(engine)});
     h.grid.appendRow();
-    s.EngineRunHits[engine] += 1;
-    s.UrlCount += 1;
+    s.engineRunHits[engine] += 1;
+    s.urlCount += 1;
 }
 
-void RefreshCount(Harvest& h) {
+void refreshCount(Harvest& h) {
     h.view.showCount(std::to_string(std::max(h.grid.rowCount() - 2, 0)));
 }
 

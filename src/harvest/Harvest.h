@@ -14,7 +14,7 @@ public:
     virtual ~HarvestView() = default;
     // The caption of the engine's total label on the "Advanced" tab.
     virtual void showEngineTotal(EngineId e, const std::string& caption) = 0;
-    // The caption of the count label ECount.
+    // The caption of the count label countLabel_.
     virtual void showCount(const std::string& caption) = 0;
 };
 

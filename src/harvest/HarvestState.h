@@ -7,19 +7,19 @@
 
 namespace skimora {
 
-// Slots of the acceptance list: one more than MaxUrls lets a run fill.
+// Slots of the acceptance list: one more than maxUrls lets a run fill.
 inline constexpr std::int32_t kUrlListSlots = 5001;
 
 // The part of the run state that the page readers and the accept step write.
 struct HarvestState {
-    UrlSlots UrlList = UrlSlots(kUrlListSlots);
-    std::int32_t UrlCount = 0;
-    std::int32_t MaxUrls = 5000;
-    PerEngine<std::int32_t> EngineTotal;
-    PerEngine<std::int32_t> EngineRunHits;
-    PerEngine<std::int32_t> EngineHits;
-    std::int32_t YahooCategoryCount = 0;
-    std::int32_t YahooSiteCount = 0;
+    UrlSlots urlList = UrlSlots(kUrlListSlots);
+    std::int32_t urlCount = 0;
+    std::int32_t maxUrls = 5000;
+    PerEngine<std::int32_t> engineTotal;
+    PerEngine<std::int32_t> engineRunHits;
+    PerEngine<std::int32_t> engineHits;
+    std::int32_t yahooCategoryCount = 0;
+    std::int32_t yahooSiteCount = 0;
 };
 
 }  // namespace skimora

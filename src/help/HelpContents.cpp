@@ -4,11 +4,11 @@
 #include <QVBoxLayout>
 
 #include "HelpPageKit.h"
-#include "WebSHF.h"
+#include "HelpWindow.h"
 
 namespace skimora {
 
-QWidget* THelpForm::buildContents() {
+QWidget* HelpWindow::buildContents() {
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("HPanel0"));
     auto* page = new QVBoxLayout(panel);
@@ -28,18 +28,18 @@ QWidget* THelpForm::buildContents() {
         Handler open;
     };
     const Entry entries[] = {
-        {"Label2", "Overview", &THelpForm::Label2Click},
-        {"Label3", "Searching Modes", &THelpForm::Label3Click},
-        {"Label4", "Simple Mode", &THelpForm::Label4Click},
-        {"Label5", "Advanced Mode", &THelpForm::Label5Click},
-        {"Label79", "Any Keyword", &THelpForm::AnyKVisClick},
-        {"Label109", "All  Keywords", &THelpForm::AllKVisClick},
-        {"Label112", "Advanced", &THelpForm::AdvModeVisClick},
-        {"Label113", "Setup", &THelpForm::SetUpVisClick},
-        {"Label121", "Search", &THelpForm::SearchVisClick},
-        {"Label122", "Stop", &THelpForm::StopVisClick},
-        {"Label123", "Skip", &THelpForm::Label123Click},
-        {"Label124", "Exit", &THelpForm::Label124Click},
+        {"Label2", "Overview", &HelpWindow::showOverview},
+        {"Label3", "Searching Modes", &HelpWindow::showSearchingModes},
+        {"Label4", "Simple Mode", &HelpWindow::showSearchingModes},
+        {"Label5", "Advanced Mode", &HelpWindow::showAdvancedMode},
+        {"Label79", "Any Keyword", &HelpWindow::showAnyKeyword},
+        {"Label109", "All  Keywords", &HelpWindow::showAllKeywords},
+        {"Label112", "Advanced", &HelpWindow::showAdvanced},
+        {"Label113", "Setup", &HelpWindow::showSetup},
+        {"Label121", "Search", &HelpWindow::showSearch},
+        {"Label122", "Stop", &HelpWindow::showStop},
+        {"Label123", "Skip", &HelpWindow::showSkip},
+        {"Label124", "Exit", &HelpWindow::showExit},
     };
     // One column, its entries left-aligned, the column itself centred under the heading.
     auto* column = new QVBoxLayout;

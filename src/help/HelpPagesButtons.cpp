@@ -2,7 +2,7 @@
 #include <QToolButton>
 
 #include "HelpPageKit.h"
-#include "WebSHF.h"
+#include "HelpWindow.h"
 
 namespace skimora {
 
@@ -22,10 +22,10 @@ QToolButton* makeButtonPicture(const char* name, const QString& what) {
 
 }  // namespace
 
-QWidget* THelpForm::buildSearch() {
+QWidget* HelpWindow::buildSearch() {
     HelpTopic t =
         makeHelpTopic({"hpanel9", "Button17", "helpprev9", "helpnext9", "Button21"}, "Search");
-    wireTopic(t, &THelpForm::helpprev9Click, &THelpForm::helpnext9Click);
+    wireTopic(t, &HelpWindow::showSetup, &HelpWindow::showStop);
     HelpBox& b = t.box;
     b.text("The Search button starts the search of all the engines you have chosen. It is greyed");
     b.text(
@@ -35,11 +35,11 @@ QWidget* THelpForm::buildSearch() {
     b.text("To start a search:");
     b.line(HelpLineStyle::Step)
         .text("1.  Choose ")
-        .link("Label133", "Any Keyword,", this, &THelpForm::AnyKVisClick)
+        .link("Label133", "Any Keyword,", this, &HelpWindow::showAnyKeyword)
         .text(" ")
-        .link("Label134", "All Keywords,", this, &THelpForm::AllKVisClick)
+        .link("Label134", "All Keywords,", this, &HelpWindow::showAllKeywords)
         .text(" or ")
-        .link("Label135", "Advanced", this, &THelpForm::AdvModeVisClick)
+        .link("Label135", "Advanced", this, &HelpWindow::showAdvanced)
         .text(" on the \"Search\" tab.");
     b.step("2.  Tick the engines you want, or \"All Engines\", on the \"Advanced\" tab.");
     b.step(
@@ -60,10 +60,10 @@ QWidget* THelpForm::buildSearch() {
     return t.panel;
 }
 
-QWidget* THelpForm::buildStop() {
+QWidget* HelpWindow::buildStop() {
     HelpTopic t =
         makeHelpTopic({"Hpanel10", "Button18", "helpprev10", "helpnext10", "Button23"}, "Stop");
-    wireTopic(t, &THelpForm::helpprev10Click, &THelpForm::helpnext10Click);
+    wireTopic(t, &HelpWindow::showSearch, &HelpWindow::showSkip);
     HelpBox& b = t.box;
     b.text("The Stop button ends the searching. It does not cut off at once: the page that is");
     b.text("being fetched is allowed to finish and its results are added, which may take a few");
@@ -81,10 +81,10 @@ QWidget* THelpForm::buildStop() {
     return t.panel;
 }
 
-QWidget* THelpForm::buildSkip() {
+QWidget* HelpWindow::buildSkip() {
     HelpTopic t =
         makeHelpTopic({"hpanel11", "Button20", "helpprev11", "helpnext11", "Button25"}, "Skip");
-    wireTopic(t, &THelpForm::helpprev11Click, &THelpForm::helpnext11Click);
+    wireTopic(t, &HelpWindow::showStop, &HelpWindow::showExit);
     HelpBox& b = t.box;
     b.text("The Skip button skips the engine being searched, without stopping the search.");
     b.text("Skimora abandons the page it is fetching, keeps the part of it that had already");
@@ -98,11 +98,11 @@ QWidget* THelpForm::buildSkip() {
     return t.panel;
 }
 
-QWidget* THelpForm::buildExit() {
+QWidget* HelpWindow::buildExit() {
     HelpTopic t =
         makeHelpTopic({"hpanel12", "Button22", "helpprev12", "helpnext12", "Button27"}, "Exit");
     // ">>" on the last page leads nowhere.
-    wireTopic(t, &THelpForm::helpprev12Click, nullptr);
+    wireTopic(t, &HelpWindow::showSkip, nullptr);
     HelpBox& b = t.box;
     b.text("The Exit button ends Skimora at once, even in the middle of a search. The results in");
     b.line()

@@ -1,13 +1,13 @@
 // The pages on what the program offers and on its searching modes.
 #include "HelpPageKit.h"
-#include "WebSHF.h"
+#include "HelpWindow.h"
 
 namespace skimora {
 
-QWidget* THelpForm::buildOverview() {
+QWidget* HelpWindow::buildOverview() {
     HelpTopic t =
         makeHelpTopic({"Hpanel1", "Hcontentsb", "Helpprev1", "HelpNext1", "Button8"}, "Overview");
-    wireTopic(t, &THelpForm::helpnext4, &THelpForm::HelpNext1Click);
+    wireTopic(t, &HelpWindow::showAnyKeyword, &HelpWindow::showSearchingModes);
     HelpBox& b = t.box;
     b.text("Skimora is a meta-search tool: it sends your search to several web search engines");
     b.text("at once and gathers what they find into one list. With Skimora you can");
@@ -30,34 +30,34 @@ QWidget* THelpForm::buildOverview() {
     return t.panel;
 }
 
-QWidget* THelpForm::buildSearchingModes() {
+QWidget* HelpWindow::buildSearchingModes() {
     HelpTopic t = makeHelpTopic({"Hpanel2", "Button1", "Helpprev2", "Helpnext2", "Button4"},
                                 "Searching Modes");
-    wireTopic(t, &THelpForm::Helpprev2Click, &THelpForm::HelpNext2Click);
+    wireTopic(t, &HelpWindow::showOverview, &HelpWindow::showAdvancedMode);
     HelpBox& b = t.box;
     b.line()
         .text("Skimora searches in one of two basic modes: the ")
         .word("SimpleModeW2", "Simple mode")
         .text(" and the ")
-        .link("Label46", "Advanced Mode.", this, &THelpForm::AdvModeVisClick);
+        .link("Label46", "Advanced Mode.", this, &HelpWindow::showAdvanced);
     b.gap();
     b.line()
         .text("The Simple mode has two options, ")
-        .link("Label49", "Any Keyword", this, &THelpForm::AnyKVisClick)
+        .link("Label49", "Any Keyword", this, &HelpWindow::showAnyKeyword)
         .text(" and ")
-        .link("Label51", "All Keywords", this, &THelpForm::AllKVisClick)
+        .link("Label51", "All Keywords", this, &HelpWindow::showAllKeywords)
         .text(":");
     b.line()
-        .link("Label15", "Any Keyword:", this, &THelpForm::AnyKVisClick)
+        .link("Label15", "Any Keyword:", this, &HelpWindow::showAnyKeyword)
         .text(" finds the documents that contain one or more of your keywords.");
     b.line()
         .text("With ")
-        .link("Label16", "All Keywords", this, &THelpForm::AllKVisClick)
+        .link("Label16", "All Keywords", this, &HelpWindow::showAllKeywords)
         .text(" you get only the documents that contain all of your keywords.");
     b.gap();
     b.line()
         .text("In the ")
-        .link("Label54", "Advanced Mode,", this, &THelpForm::AdvModeVisClick)
+        .link("Label54", "Advanced Mode,", this, &HelpWindow::showAdvanced)
         .text(" each engine gets a search of its own, which you type into the");
     b.text("box beside the engine's name. It is not bound to Any or All, so your searches can be");
     b.text("more focused, but what they can do depends on what each engine supports.");
@@ -66,19 +66,19 @@ QWidget* THelpForm::buildSearchingModes() {
     b.text("\"Match All Keywords\" or \"Advanced\".");
     b.gap();
     b.line()
-        .link("Label17", "Advanced Mode:", this, &THelpForm::AdvModeVisClick)
+        .link("Label17", "Advanced Mode:", this, &HelpWindow::showAdvanced)
         .text(" a search of your own for each engine, set up in five short steps.");
     b.text("The next two pages (press \">>\") explain the signs the engines understand; the");
     b.line()
         .text("steps of a search in this mode are shown under ")
-        .link("Label1", "Advanced Mode.", this, &THelpForm::AdvModeVisClick);
+        .link("Label1", "Advanced Mode.", this, &HelpWindow::showAdvanced);
     return t.panel;
 }
 
-QWidget* THelpForm::buildAdvancedMode() {
+QWidget* HelpWindow::buildAdvancedMode() {
     HelpTopic t = makeHelpTopic({"Hpanel3", "Button5", "Helpprev3", "helpnext3", "Button10"},
                                 "Advanced  Mode");
-    wireTopic(t, &THelpForm::Helpprev3Click, &THelpForm::HelpNext3Click);
+    wireTopic(t, &HelpWindow::showSearchingModes, &HelpWindow::showAdvancedModeMore);
     HelpBox& b = t.box;
     b.text("In the Advanced Mode you write each engine's search yourself. All engines except");
     b.text("Yahoo understand the following signs.");
@@ -100,10 +100,10 @@ QWidget* THelpForm::buildAdvancedMode() {
     return t.panel;
 }
 
-QWidget* THelpForm::buildAdvancedModeContinued() {
+QWidget* HelpWindow::buildAdvancedModeContinued() {
     HelpTopic t =
         makeHelpTopic({"hpanel4", "Button2", "Helpprev4", "HelpNex4", "Button7"}, "Advanced Mode");
-    wireTopic(t, &THelpForm::helpprev4click, &THelpForm::helpnext4);
+    wireTopic(t, &HelpWindow::showAdvancedMode, &HelpWindow::showAnyKeyword);
     HelpBox& b = t.box;
     b.text("To find words in the title of a document, put title: right before them. For example");
     b.example("title:gardening");

@@ -1,7 +1,7 @@
 // The pages on the three search options and on the proxy setup.
 #include "HelpPageKit.h"
 #include "HelpPicture.h"
-#include "WebSHF.h"
+#include "HelpWindow.h"
 
 namespace skimora {
 
@@ -32,10 +32,10 @@ HelpPicture* makeTabPicture(const char* name, QSize box, const QString& what) {
 
 }  // namespace
 
-QWidget* THelpForm::buildAnyKeyword() {
+QWidget* HelpWindow::buildAnyKeyword() {
     HelpTopic t =
         makeHelpTopic({"hpanel5", "Button3", "helpprev5", "helpnext5", "Button11"}, "Any Keyword");
-    wireTopic(t, &THelpForm::helpprev5Click, &THelpForm::helpnext5Click);
+    wireTopic(t, &HelpWindow::showAdvancedModeMore, &HelpWindow::showAllKeywords);
     HelpBox& b = t.box;
     b.line()
         .text("Any Keyword is the first option of the ")
@@ -50,16 +50,16 @@ QWidget* THelpForm::buildAnyKeyword() {
     return t.panel;
 }
 
-QWidget* THelpForm::buildAllKeywords() {
+QWidget* HelpWindow::buildAllKeywords() {
     HelpTopic t = makeHelpTopic({"hpanel6", "Button12", "helpprev6", "helpnext6", "Button15"},
                                 "All Keywords");
-    wireTopic(t, &THelpForm::helpprev6Click, &THelpForm::helpnext6click);
+    wireTopic(t, &HelpWindow::showAnyKeyword, &HelpWindow::showAdvanced);
     HelpBox& b = t.box;
     b.text("All Keywords finds only the documents that contain all of your keywords, so it");
     b.text("brings fewer results, but closer ones.");
     b.line()
         .text("For a separate search for each engine, use the ")
-        .link("Label92", "Advanced Mode.", this, &THelpForm::AdvModeVisClick);
+        .link("Label92", "Advanced Mode.", this, &HelpWindow::showAdvanced);
     b.gap();
     allKeywordsPicture_ =
         makeTabPicture("SearchTabPicture6", {167, 190}, "Picture of the Search tab");
@@ -68,14 +68,14 @@ QWidget* THelpForm::buildAllKeywords() {
     return t.panel;
 }
 
-QWidget* THelpForm::buildAdvanced() {
+QWidget* HelpWindow::buildAdvanced() {
     HelpTopic t =
         makeHelpTopic({"hpanel7", "Button16", "helpprev7", "helpnext7", "Button19"}, "Advanced");
-    wireTopic(t, &THelpForm::helpprev7Click, &THelpForm::helpnext7Click);
+    wireTopic(t, &HelpWindow::showAllKeywords, &HelpWindow::showSetup);
     HelpBox& b = t.box;
     b.line()
         .text("With the ")
-        .link("Label104", "Advanced Mode", this, &THelpForm::AdvModeVisClick)
+        .link("Label104", "Advanced Mode", this, &HelpWindow::showAdvanced)
         .text(" option each engine gets a search of its own. It is not bound");
     b.text("to Any or All, so you can use the signs each engine understands.");
     b.gap();
@@ -97,10 +97,10 @@ QWidget* THelpForm::buildAdvanced() {
     return t.panel;
 }
 
-QWidget* THelpForm::buildSetup() {
+QWidget* HelpWindow::buildSetup() {
     HelpTopic t =
         makeHelpTopic({"hpanel8", "Button6", "helpprev8", "helpnext8", "Button14"}, "Setup");
-    wireTopic(t, &THelpForm::helpprev8Click, &THelpForm::helpnext8Click);
+    wireTopic(t, &HelpWindow::showAdvanced, &HelpWindow::showSearch);
     HelpBox& b = t.box;
     b.text("Skimora can reach the search engines through a proxy server. The two proxy fields");
     b.text("are on the \"Setup\" tab of the main window.");

@@ -173,7 +173,7 @@ std::string hotBot(const std::string& q, int mode, std::int32_t offset, const En
 
 }  // namespace
 
-std::string EncodeURL(std::string_view query, std::string_view engineKey, int mode,
+std::string encodeUrl(std::string_view query, std::string_view engineKey, int mode,
                       std::int32_t offset, std::int32_t yahooCategoryCount,
                       std::int32_t yahooSiteCount, const EngineHosts& hosts) {
     const std::optional<EngineId> engine = engineOfKey(engineKey);

@@ -30,7 +30,7 @@ std::string escapeQuery(std::string_view query);
 // and a HotBot offset that is negative or from 1 to 9 give the empty address.
 // Offsets other than 0 (negative ones too) give the later-page forms of Infoseek, AltaVista,
 // Excite, WebCrawler and Lycos; Yahoo takes its first-page form for every offset up to 0.
-std::string EncodeURL(std::string_view query, std::string_view engineKey, int mode,
+std::string encodeUrl(std::string_view query, std::string_view engineKey, int mode,
                       std::int32_t offset, std::int32_t yahooCategoryCount,
                       std::int32_t yahooSiteCount, const EngineHosts& hosts = defaultEngineHosts());
 

@@ -19,13 +19,13 @@ struct EngineInfo {
 };
 
 inline constexpr std::array<EngineInfo, kEngineCount> kEngineTable = {{
-    {EngineId::Infoseek, "Infoseek", "INFOSEEK", 25, &InfoseekResults},
-    {EngineId::AltaVista, "AltaVista", "ALTAVISTA", 10, &AltaVistaResults},
-    {EngineId::Excite, "Excite", "EXCITE", 10, &ExciteResults},
-    {EngineId::HotBot, "Hotbot", "HOTBOT", 10, &HotBotResults},
-    {EngineId::Lycos, "Lycos", "LYCOS", 10, &LycosResults},
-    {EngineId::WebCrawler, "WebCrawler", "WEBCRAWLER", 25, &WebcrawlerResults},
-    {EngineId::Yahoo, "Yahoo", "YAHOO", 20, &YahooResults},
+    {EngineId::Infoseek, "Infoseek", "INFOSEEK", 25, &readInfoseekPage},
+    {EngineId::AltaVista, "AltaVista", "ALTAVISTA", 10, &readAltaVistaPage},
+    {EngineId::Excite, "Excite", "EXCITE", 10, &readExcitePage},
+    {EngineId::HotBot, "Hotbot", "HOTBOT", 10, &readHotBotPage},
+    {EngineId::Lycos, "Lycos", "LYCOS", 10, &readLycosPage},
+    {EngineId::WebCrawler, "WebCrawler", "WEBCRAWLER", 25, &readWebCrawlerPage},
+    {EngineId::Yahoo, "Yahoo", "YAHOO", 20, &readYahooPage},
 }};
 
 constexpr const EngineInfo& engineInfo(EngineId e) {

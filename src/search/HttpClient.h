@@ -1,51 +1,56 @@
 #pragma once
 
-#include <stdexcept>
+#include <QAbstractSocket>
+#include <QObject>
+#include <QPointer>
+#include <QtGlobal>
 #include <string>
 
-class QIODevice;
+#include "HttpTransport.h"
 
 namespace skimora {
 
-// The request failure of the HTTP client: a status of 400 or more, a name or connection
-// failure, an abort, a malformed answer, or a get started while one is under way. Distinct
-// from every other failure: the page fetch handles this one and nothing else.
-// statusCode is the answer's status when the server refused the request, and 0 when no
-// usable answer came (the reason then says why).
-class EHttpException : public std::runtime_error {
+// Our own HTTP/1.0 client over a plain TCP socket. get() is synchronous for the caller but
+// runs a local event loop while it waits, so the window keeps handling input; an input
+// handler may call abort() then. One request line and one Host line are sent, nothing else;
+// relocations are followed up to kMaxRelocations times. The connection is never routed
+// through the platform's proxy settings: the proxy is the one set here.
+class HttpClient : public QObject, public HttpTransport {
+    Q_OBJECT
+
 public:
-    EHttpException(int statusCode, const std::string& reason)
-        : std::runtime_error(statusCode > 0 ? std::to_string(statusCode) + " " + reason : reason),
-          statusCode_(statusCode),
-          reason_(reason) {}
-    int statusCode() const { return statusCode_; }
-    const std::string& reason() const { return reason_; }
+    static constexpr int kMaxRelocations = 20;
+
+    explicit HttpClient(QObject* parent = nullptr);
+    ~HttpClient() override;
+
+    void setProxy(const std::string& proxy) override { proxy_ = proxy; }
+    void setProxyPort(const std::string& port) override { proxyPort_ = port; }
+    void setUrl(const std::string& url) override { url_ = url; }
+    void setReceiveSink(QIODevice* sink) override { sink_ = sink; }
+    void get() override;
+    void abort() override;
+    bool busy() const override { return busy_; }
 
 private:
-    int statusCode_;
-    std::string reason_;
-};
+    struct Exchange;
+    enum class End { None, Done, Relocated, RequestFailure, OtherFailure, Interrupted };
 
-// The operations the page fetch needs of an HTTP client.
-class HttpTransport {
-public:
-    virtual ~HttpTransport() = default;
-    // "" for a direct connection; else "host" or "host:port".
-    virtual void setProxy(const std::string& proxy) = 0;
-    // The proxy port when the proxy text carries none.
-    virtual void setProxyPort(const std::string& port) = 0;
-    virtual void setUrl(const std::string& url) = 0;
-    // Where the body of the final answer is written as it arrives; nullptr for none.
-    virtual void setReceiveSink(QIODevice* sink) = 0;
-    // Returns when the exchange is over; the window keeps handling input meanwhile.
-    // Throws EHttpException on a request failure. A sink that cannot take the body ends
-    // the get with std::runtime_error instead: that is not a request failure.
-    // The settings are read when the get starts; changing them during a get affects the
-    // next one.
-    virtual void get() = 0;
-    // Ends a get under way promptly with the request failure; no effect otherwise.
-    virtual void abort() = 0;
-    virtual bool busy() const = 0;
+    // Runs one request to its end; false when the client was destroyed meanwhile.
+    bool exchange(Exchange& ex);
+    void readAnswer(Exchange& ex);
+    void answerEnded(Exchange& ex);
+    void socketFailed(Exchange& ex, QAbstractSocket::SocketError error);
+    void writeBody(Exchange& ex, const std::string& bytes);
+    void finish(Exchange& ex, End end, int statusCode = 0, const std::string& message = {});
+
+    std::string proxy_;
+    std::string proxyPort_;
+    std::string url_;
+    QPointer<QIODevice> sink_;
+    bool busy_ = false;
+    bool abortRequested_ = false;
+    Exchange* current_ = nullptr;
 };
 
 }  // namespace skimora

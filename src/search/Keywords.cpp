@@ -4,7 +4,7 @@
 
 namespace skimora {
 
-std::string NormalizeQuery(std::string_view text) {
+std::string normalizeQuery(std::string_view text) {
     const std::string_view t = trimmed(text);
     std::string out;
     out.reserve(t.size());
@@ -20,7 +20,7 @@ std::string NormalizeQuery(std::string_view text) {
 }
 
 std::vector<std::string> splitKeywords(std::string_view text) {
-    const std::string normal = NormalizeQuery(text);
+    const std::string normal = normalizeQuery(text);
     std::vector<std::string> keywords;
     std::string_view rest = normal;
     for (std::size_t blank = rest.find(' '); blank != std::string_view::npos;
@@ -67,7 +67,7 @@ std::string keywordForm(EngineId engine, SearchMode mode,
     if (engine == EngineId::WebCrawler || engine == EngineId::Yahoo) {
         return plusForm(keywords);
     }
-    return mode == SearchMode::smAll ? plusForm(keywords) : spacedForm(keywords);
+    return mode == SearchMode::All ? plusForm(keywords) : spacedForm(keywords);
 }
 
 }  // namespace
@@ -76,8 +76,8 @@ EngineQuery composeQuery(EngineId engine, SearchMode mode, const std::vector<std
                          std::string_view advancedText) {
     EngineQuery q;
     q.mode = takesModeNumber(engine) ? static_cast<int>(mode) : 0;
-    q.query = mode == SearchMode::smAdvanced ? NormalizeQuery(advancedText)
-                                             : keywordForm(engine, mode, keywords);
+    q.query = mode == SearchMode::Advanced ? normalizeQuery(advancedText)
+                                           : keywordForm(engine, mode, keywords);
     return q;
 }
 

@@ -11,7 +11,7 @@ namespace skimora {
 
 // Trims the characters at or below the blank from both ends, then reduces every run of
 // blanks to one blank. Tabs and other characters inside the text are kept as they are.
-std::string NormalizeQuery(std::string_view text);
+std::string normalizeQuery(std::string_view text);
 
 // The keywords of a search text: normalised as above, then split at the blank only.
 // An empty text gives one empty keyword. There is no upper bound on their number.
@@ -23,13 +23,13 @@ std::string spacedForm(const std::vector<std::string>& keywords);
 // "+k1 +k2 ...". No keywords give the empty text.
 std::string plusForm(const std::vector<std::string>& keywords);
 
-// The query text and the mode number that EncodeURL gets for one engine's page.
+// The query text and the mode number that encodeUrl gets for one engine's page.
 struct EngineQuery {
     std::string query;
     int mode = 0;
 };
 
-// Picks the form for the engine and search type; in smAdvanced the query is the engine's
+// Picks the form for the engine and search type; in Advanced the query is the engine's
 // advanced text, normalised. Only HotBot, Lycos and Yahoo learn the search type as a mode
 // number; the others always get mode 0.
 EngineQuery composeQuery(EngineId engine, SearchMode mode, const std::vector<std::string>& keywords,

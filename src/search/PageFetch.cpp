@@ -64,17 +64,17 @@ private:
 
 }  // namespace
 
-void StartEngines(RunState& state, RunHost& host, HttpTransport& http,
-                  const std::string& scratchPath) {
+void fetchPage(RunState& state, RunHost& host, HttpTransport& http,
+               const std::string& scratchPath) {
     BusyScope busy(host);
     http.setProxy(host.proxyHost());
     http.setProxyPort(host.proxyPort());
-    http.setUrl(state.RequestUrl);
+    http.setUrl(state.requestUrl);
 
     ScratchSink sink(http, scratchPath);
 
-    host.showStatus("[Loading] " + state.EngineName);
-    if (state.StopMark == "STOP") {
+    host.showStatus("[Loading] " + state.engineName);
+    if (state.stopMark == "STOP") {
         sink.end();
         host.showStatus("Stopped!!");
         host.setSearchEnabled(true);
@@ -84,7 +84,7 @@ void StartEngines(RunState& state, RunHost& host, HttpTransport& http,
         http.get();
         sink.end();
         host.showStatus("[Status]: ");
-    } catch (const EHttpException&) {
+    } catch (const HttpRequestFailure&) {
         sink.end();
         host.showStatus("[Failed] ");
     }

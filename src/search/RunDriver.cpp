@@ -38,7 +38,7 @@ RunDriver::RunDriver(RunState& state, ResultGrid& grid, RunHost& host, HttpTrans
                      std::string scratchPath)
     : state_(state), grid_(grid), host_(host), http_(http), scratchPath_(std::move(scratchPath)) {}
 
-void RunDriver::StartBClick() {
+void RunDriver::search() {
     if (running_) {
         return;
     }
@@ -47,18 +47,18 @@ void RunDriver::StartBClick() {
     http_.setProxy(host_.proxyHost());
     http_.setProxyPort(host_.proxyPort());
     host_.showSearchTab();
-    state_.StopMark.clear();
+    state_.stopMark.clear();
     host_.setSearchEnabled(false);
     host_.setStopEnabled(true);
-    state_.RequestUrl = host_.searchText();
-    const std::vector<std::string> keywords = splitKeywords(state_.RequestUrl);
+    state_.requestUrl = host_.searchText();
+    const std::vector<std::string> keywords = splitKeywords(state_.requestUrl);
 
     HarvestState& h = state_.harvest;
-    h.UrlCount = 0;
+    h.urlCount = 0;
     for (EngineId e : kAllEngines) {
-        h.EngineRunHits[e] = 0;
-        h.EngineTotal[e] = 0;
-        state_.EngineDone[e] = false;
+        h.engineRunHits[e] = 0;
+        h.engineTotal[e] = 0;
+        state_.engineDone[e] = false;
     }
     runPasses(keywords);
     host_.showStatus("[FINISHED]");
@@ -68,21 +68,21 @@ void RunDriver::runPasses(const std::vector<std::string>& keywords) {
     PerEngine<std::int32_t> pageOffset;
     for (;;) {
         host_.markAskedEngine(EngineId::Infoseek);
-        state_.EngineName = std::string(engineInfo(EngineId::Infoseek).statusName);
+        state_.engineName = std::string(engineInfo(EngineId::Infoseek).statusName);
         for (EngineId e : kAllEngines) {
             const bool selected = host_.engineTicked(e) || host_.allEnginesTicked();
             if (!selected) {
-                state_.EngineDone[e] = true;
+                state_.engineDone[e] = true;
                 continue;
             }
-            if (state_.EngineDone[e]) {
+            if (state_.engineDone[e]) {
                 continue;
             }
             askEngine(e, keywords, pageOffset);
         }
         bool allDone = true;
         for (EngineId e : kAllEngines) {
-            allDone = allDone && state_.EngineDone[e];
+            allDone = allDone && state_.engineDone[e];
         }
         if (allDone) {
             return;
@@ -95,18 +95,18 @@ void RunDriver::askEngine(EngineId e, const std::vector<std::string>& keywords,
     const EngineInfo& info = engineInfo(e);
     if (e != EngineId::Infoseek) {
         host_.markAskedEngine(e);
-        state_.EngineName = std::string(info.statusName);
+        state_.engineName = std::string(info.statusName);
     }
     const SearchMode mode = host_.searchMode();
-    const std::string advanced = mode == SearchMode::smAdvanced ? host_.advancedQuery(e) : "";
+    const std::string advanced = mode == SearchMode::Advanced ? host_.advancedQuery(e) : "";
     const EngineQuery q = composeQuery(e, mode, keywords, advanced);
     HarvestState& h = state_.harvest;
-    state_.RequestUrl =
-        EncodeURL(q.query, info.key, q.mode, pageOffset[e], h.YahooCategoryCount, h.YahooSiteCount);
+    state_.requestUrl =
+        encodeUrl(q.query, info.key, q.mode, pageOffset[e], h.yahooCategoryCount, h.yahooSiteCount);
     if (e == EngineId::Yahoo) {
-        host_.addSearchHistory(state_.RequestUrl);
+        host_.addSearchHistory(state_.requestUrl);
     }
-    StartEngines(state_, host_, http_, scratchPath_);
+    fetchPage(state_, host_, http_, scratchPath_);
     {
         const PageText page = loadPageLines(scratchPath_);
         Harvest harvest{h, grid_, host_};
@@ -114,40 +114,40 @@ void RunDriver::askEngine(EngineId e, const std::vector<std::string>& keywords,
     }
     pageOffset[e] = raised(pageOffset[e], info.pageStep);
     if (stopTestHolds(e, pageOffset[e])) {
-        state_.EngineDone[e] = true;
+        state_.engineDone[e] = true;
     }
 }
 
 bool RunDriver::stopTestHolds(EngineId e, std::int32_t o) const {
     const HarvestState& h = state_.harvest;
-    const std::int32_t limit = state_.EngineLimit[e];
-    const bool bounds = o > limit || h.EngineHits[e] > limit;
+    const std::int32_t limit = state_.engineLimit[e];
+    const bool bounds = o > limit || h.engineHits[e] > limit;
     switch (e) {
         case EngineId::Lycos:
             return bounds;
         case EngineId::Yahoo:
-            return bounds || h.EngineRunHits[e] > h.YahooSiteCount;
+            return bounds || h.engineRunHits[e] > h.yahooSiteCount;
         default:
-            return bounds || o > h.EngineTotal[e];
+            return bounds || o > h.engineTotal[e];
     }
 }
 
-void RunDriver::ResearchClick() {
+void RunDriver::research() {
     if (!host_.searchEnabled() || running_) {
         return;
     }
     grid_.clear();
     host_.showCount("[0]");
-    state_.harvest.EngineHits.fill(0);
-    StartBClick();
+    state_.harvest.engineHits.fill(0);
+    search();
 }
 
-void RunDriver::StopBClick() {
-    state_.StopMark = "STOP";
+void RunDriver::stop() {
+    state_.stopMark = "STOP";
     host_.setSearchEnabled(true);
 }
 
-void RunDriver::SkipBClick() {
+void RunDriver::skip() {
     http_.abort();
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "HttpClient.h"
+#include "HttpTransport.h"
 #include "ResultGrid.h"
 #include "RunHost.h"
 #include "RunState.h"
@@ -20,11 +20,11 @@ public:
     // One whole run; returns when it has ended. A press while a run is going is ignored: the
     // run shares the client, the scratch file and the state, so two must never interleave.
     // A failure other than a request failure ends the run and is thrown to the caller.
-    void StartBClick();
+    void search();
     // Clears the grid and the per-engine hits, then runs; does nothing while Search is disabled.
-    void ResearchClick();
-    void StopBClick();
-    void SkipBClick();
+    void research();
+    void stop();
+    void skip();
 
     bool running() const { return running_; }
     const std::string& scratchPath() const { return scratchPath_; }

@@ -12,11 +12,11 @@ namespace skimora {
 // `harvest`; the rest belongs to the driver, the page fetch and the option handlers.
 struct RunState {
     HarvestState harvest;
-    std::string StopMark;    // "STOP" once Stop was pressed; cleared at every run start
-    std::string EngineName;  // the engine being fetched, for the status text
-    std::string RequestUrl;  // the address of the page to fetch
-    PerEngine<std::int32_t> EngineLimit = {{200, 200, 200, 200, 200, 200, 200}};
-    PerEngine<bool> EngineDone;
+    std::string stopMark;    // "STOP" once Stop was pressed; cleared at every run start
+    std::string engineName;  // the engine being fetched, for the status text
+    std::string requestUrl;  // the address of the page to fetch
+    PerEngine<std::int32_t> engineLimit = {{200, 200, 200, 200, 200, 200, 200}};
+    PerEngine<bool> engineDone;
 };
 
 }  // namespace skimora

@@ -2,6 +2,6 @@
 
 namespace skimora {
 
-enum class SearchMode { smAny = 0, smAll = 1, smAdvanced = 2 };
+enum class SearchMode { Any = 0, All = 1, Advanced = 2 };
 
 }  // namespace skimora

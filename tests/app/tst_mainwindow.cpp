@@ -16,7 +16,7 @@
 using namespace skimora;
 using namespace skimora::test;
 
-// Receives what OpenUrl hands to the desktop.
+// Receives what openUrl hands to the desktop.
 class UrlCatcher : public QObject {
     Q_OBJECT
 public:
@@ -82,9 +82,9 @@ void TestMainWindow::iniName() {
 
 void TestMainWindow::startState() {
     WindowFixture f;
-    TForm1& w = *f.form;
-    QCOMPARE(w.IniName(), QStringLiteral("skimini"));
-    QCOMPARE(w.ExeDir(), f.dir.filePath("bin/"));
+    MainWindow& w = *f.form;
+    QCOMPARE(w.iniName(), QStringLiteral("skimini"));
+    QCOMPARE(w.exeDir(), f.dir.filePath("bin/"));
     QCOMPARE(f.tabs()->currentWidget()->objectName(), QStringLiteral("SearchSheet"));
     QStringList tabs;
     for (int i = 0; i < f.tabs()->count(); ++i) {
@@ -119,14 +119,14 @@ void TestMainWindow::startState() {
     QVERIFY(w.windowTitle().startsWith(QStringLiteral("Skimora Version 1.0") + QString(16, ' ')));
     QVERIFY(w.windowTitle().endsWith(f.label("Label17")->text()));
     const RunState& s = w.runState();
-    QCOMPARE(s.harvest.MaxUrls, 5000);
+    QCOMPARE(s.harvest.maxUrls, 5000);
     for (EngineId e : kAllEngines) {
-        QCOMPARE(s.EngineLimit[e], 200);
-        QCOMPARE(s.harvest.EngineHits[e], 0);
-        QVERIFY(!s.EngineDone[e]);
+        QCOMPARE(s.engineLimit[e], 200);
+        QCOMPARE(s.harvest.engineHits[e], 0);
+        QVERIFY(!s.engineDone[e]);
     }
-    QVERIFY(s.StopMark.empty());
-    QCOMPARE(w.openDialog()->directory().absolutePath() + "/", w.ExeDir());
+    QVERIFY(s.stopMark.empty());
+    QCOMPARE(w.openDialog()->directory().absolutePath() + "/", w.exeDir());
 }
 
 void TestMainWindow::firstStartWithoutSettingsFile() {
@@ -185,7 +185,7 @@ void TestMainWindow::settingsSurviveExitNotClose() {
         WindowFixture f(ini);
         f.find<QLineEdit>("ProxyHostEdit")->setText("saved.example");
         f.find<QLineEdit>("ProxyPortEdit")->setText("8080");
-        f.form->ExitBClick();
+        f.form->onExitClicked();
     }
     {
         WindowFixture f(ini);
@@ -207,7 +207,7 @@ void TestMainWindow::unwritableSettingsFileShowsMessage() {
     blocker.close();
     const QString ini = dir.path() + "/config/skimini";
     WindowFixture f(ini);
-    f.form->ExitBClick();
+    f.form->onExitClicked();
     QCOMPARE(f.errors.size(), 1);
     QVERIFY(f.errors[0].startsWith("Unable to write to "));
     QVERIFY(f.errors[0].contains("skimini"));
@@ -215,7 +215,7 @@ void TestMainWindow::unwritableSettingsFileShowsMessage() {
     // Still usable: the options still work and Exit may be tried again.
     f.combo()->setEditText("fish");
     QVERIFY(f.button("StartBB")->isEnabled());
-    f.form->ExitBClick();
+    f.form->onExitClicked();
     QCOMPARE(f.errors.size(), 2);
 }
 
@@ -240,7 +240,7 @@ void TestMainWindow::openUrlSchemeFilter() {
     QFETCH(QString, address);
     QFETCH(bool, opened);
     UrlCatcher catcher;
-    OpenUrl(address.toStdString());
+    openUrl(address.toStdString());
     QCOMPARE(catcher.opened.size(), opened ? 1 : 0);
     if (opened) {
         QCOMPARE(catcher.opened[0].host().toLower(), QUrl(address).host().toLower());

@@ -56,7 +56,7 @@ void TestOptions::advancedEnablesSearchUnticksAllAndShowsTab() {
     QCOMPARE(f.tabs()->currentWidget()->objectName(), QStringLiteral("AdvSheet"));
     // Unticking "All Engines" left the engines' flags alone.
     for (EngineId e : kAllEngines) {
-        QVERIFY(!f.form->runState().EngineDone[e]);
+        QVERIFY(!f.form->runState().engineDone[e]);
     }
 }
 
@@ -71,7 +71,7 @@ void TestOptions::simpleModesTickAllAgain() {
     WindowFixture f;
     f.find<QRadioButton>("CustomKeys")->click();
     f.button("StartBB")->setEnabled(false);
-    f.form->runState().EngineDone.fill(true);
+    f.form->runState().engineDone.fill(true);
     f.find<QRadioButton>(radio.toLatin1().constData())->click();
     QVERIFY(f.check("WEngAllC")->isChecked());
     QVERIFY(f.combo()->isEnabled());
@@ -79,7 +79,7 @@ void TestOptions::simpleModesTickAllAgain() {
     QVERIFY(!f.button("Research")->isEnabled());
     QCOMPARE(f.tabs()->currentWidget()->objectName(), QStringLiteral("AdvSheet"));
     for (EngineId e : kAllEngines) {
-        QVERIFY(!f.form->runState().EngineDone[e]);  // the cascade through "All Engines"
+        QVERIFY(!f.form->runState().engineDone[e]);  // the cascade through "All Engines"
     }
 }
 
@@ -95,15 +95,15 @@ void TestOptions::tickingAnEngine() {
     QFETCH(int, engine);
     QFETCH(bool, allStaysTicked);
     WindowFixture f;
-    f.form->runState().EngineDone.fill(true);
+    f.form->runState().engineDone.fill(true);
     f.check(kEngineBoxes[engine])->click();
     QVERIFY(f.check(kEngineBoxes[engine])->isChecked());
     QCOMPARE(f.check("WEngAllC")->isChecked(), allStaysTicked);
     for (EngineId e : kAllEngines) {
-        QCOMPARE(f.form->runState().EngineDone[e], int(e) != engine);
+        QCOMPARE(f.form->runState().engineDone[e], int(e) != engine);
     }
     f.check(kEngineBoxes[engine])->click();
-    QVERIFY(f.form->runState().EngineDone[EngineId(engine)]);
+    QVERIFY(f.form->runState().engineDone[EngineId(engine)]);
 }
 
 void TestOptions::untickingNeverChangesAllEngines() {
@@ -118,17 +118,17 @@ void TestOptions::untickingNeverChangesAllEngines() {
     f.check("WEngAllC")->click();
     QVERIFY(!f.check("WEngAllC")->isChecked());
     QVERIFY(f.check("WEngLycC")->isChecked());
-    QVERIFY(!f.form->runState().EngineDone[EngineId::Lycos]);
+    QVERIFY(!f.form->runState().engineDone[EngineId::Lycos]);
 }
 
 void TestOptions::allEnginesClearsEveryDoneFlag() {
     WindowFixture f;
     f.check("WEngYahooC")->click();  // unticks "All Engines"
     f.check("WEngHotC")->click();
-    f.form->runState().EngineDone.fill(true);
+    f.form->runState().engineDone.fill(true);
     f.check("WEngAllC")->click();
     for (EngineId e : kAllEngines) {
-        QVERIFY(!f.form->runState().EngineDone[e]);
+        QVERIFY(!f.form->runState().engineDone[e]);
     }
     QVERIFY(f.check("WEngYahooC")->isChecked());
     QVERIFY(f.check("WEngHotC")->isChecked());
@@ -179,11 +179,11 @@ void TestOptions::pickingAHistoryEntry() {
 
 void TestOptions::settingAStateAgainRaisesNothing() {
     WindowFixture f;
-    f.form->runState().EngineDone.fill(true);
+    f.form->runState().engineDone.fill(true);
     f.check("WEngAllC")->setChecked(true);              // already ticked: no event
     f.find<QRadioButton>("AnyKeys")->setChecked(true);  // already selected: no event
     for (EngineId e : kAllEngines) {
-        QVERIFY(f.form->runState().EngineDone[e]);
+        QVERIFY(f.form->runState().engineDone[e]);
     }
 }
 

@@ -101,11 +101,11 @@ void TestWindowFiles::saveThenOpenGivesEverythingBack() {
         WindowFixture f;
         fillTwoRows(f.form->grid());
         answerDialog(name);
-        f.form->SaveAs1Click();
+        f.form->onSaveAsChosen();
         // Saving again under the same name replaces the file.
         f.form->grid().setCell(0, 1, "Changed");
         answerDialog(name);
-        f.form->SaveAs1Click();
+        f.form->onSaveAsChosen();
         QVERIFY(f.errors.isEmpty());
     }
     WindowFixture f;
@@ -119,11 +119,11 @@ void TestWindowFiles::saveThenOpenGivesEverythingBack() {
     QCOMPARE(g.cell(1, 2), std::string("http://chips.example/"));
     QCOMPARE(f.label("ECount")->text(), QStringLiteral("2"));
     const HarvestState& s = f.form->runState().harvest;
-    QCOMPARE(s.EngineHits[EngineId::Lycos], 1);
-    QCOMPARE(s.EngineHits[EngineId::HotBot], 1);
-    QCOMPARE(s.EngineHits[EngineId::Yahoo], 0);
-    QCOMPARE(s.UrlCount, 3);
-    QCOMPARE(s.UrlList[1], std::string("http://fish.example/"));
+    QCOMPARE(s.engineHits[EngineId::Lycos], 1);
+    QCOMPARE(s.engineHits[EngineId::HotBot], 1);
+    QCOMPARE(s.engineHits[EngineId::Yahoo], 0);
+    QCOMPARE(s.urlCount, 3);
+    QCOMPARE(s.urlList[1], std::string("http://fish.example/"));
     auto* view = f.find<QTableView>("StringGrid1");
     QCOMPARE(view->model()->rowCount(), 3);
     QCOMPARE(view->model()->index(0, 0).data().toString(), QStringLiteral("Changed"));
@@ -134,18 +134,18 @@ void TestWindowFiles::cancelledDialogsChangeNothing() {
     fillTwoRows(f.form->grid());
     const QString name = f.dir.filePath("kept");
     answerDialog(name);
-    f.form->SaveAs1Click();
+    f.form->onSaveAsChosen();
     const QByteArray before = readFile(name + ".skz");
     f.form->grid().setCell(0, 1, "Changed");
     answerDialog(QString(), false);
-    f.form->SaveAs1Click();
+    f.form->onSaveAsChosen();
     QCOMPARE(readFile(name + ".skz"), before);
 
     answerDialog(name + ".skz");
-    f.form->Open1Click();
+    f.form->onOpenChosen();
     f.form->grid().setCell(0, 1, "Edited after load");
     answerDialog(QString(), false);
-    f.form->Open1Click();
+    f.form->onOpenChosen();
     QCOMPARE(f.form->grid().cell(0, 1), std::string("Edited after load"));
     QVERIFY(f.errors.isEmpty());
 }
@@ -154,7 +154,7 @@ void TestWindowFiles::missingFileReachesErrorBox() {
     WindowFixture f;
     fillTwoRows(f.form->grid());
     answerDialog(f.dir.filePath("nothing-here.skz"));
-    f.form->Open1Click();
+    f.form->onOpenChosen();
     QCOMPARE(f.errors, QStringList{"File not found"});
     QCOMPARE(f.form->grid().rowCount(), 4);
     QCOMPARE(f.label("ECount")->text(), QStringLiteral("[0]"));
@@ -169,7 +169,7 @@ void TestWindowFiles::badCountReachesErrorBoxAndKeepsGrid() {
     bad.write("abc\r\n4\r\n");
     bad.close();
     answerDialog(name);
-    f.form->Open1Click();
+    f.form->onOpenChosen();
     QCOMPARE(f.errors, QStringList{"Invalid numeric input"});
     QCOMPARE(f.form->grid().rowCount(), 4);
     QCOMPARE(f.form->grid().cell(0, 1), std::string("Fish & Chips"));

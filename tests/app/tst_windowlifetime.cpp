@@ -34,7 +34,7 @@ void TestWindowLifetime::destroyedWhileShownWithRows() {
     QuietView view;
     Harvest h{f.form->runState().harvest, f.form->grid(), view};
     for (int i = 0; i < 50; ++i) {
-        AcceptHit(h, EngineId::Lycos,
+        acceptHit(h, EngineId::Lycos,
                   "A title long enough to widen the column " + std::to_string(i),
                   "http://row" + std::to_string(i) + ".example/");
     }

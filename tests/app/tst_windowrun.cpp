@@ -100,12 +100,12 @@ void TestWindowRun::listFollowsNewRowsOnlyFromItsEnd() {
     };
     auto* view = f.find<QTableView>("StringGrid1");
     QScrollBar* bar = view->verticalScrollBar();
-    f.form->StartBClick();
+    f.form->onSearchClicked();
     QTRY_VERIFY(bar->maximum() > 0);
     QTRY_COMPARE(bar->value(), bar->maximum());  // followed from the end
 
     bar->setValue(0);  // the user scrolls back to read
-    f.form->StartBClick();
+    f.form->onSearchClicked();
     QTest::qWait(50);
     QCOMPARE(bar->value(), 0);
 }
@@ -133,7 +133,7 @@ void TestWindowRun::listAndStatusRepaintWhileASlowPageIsAwaited() {
             repaintedWhileWaiting = QTest::qWaitFor(painting, 2000);
         }
     };
-    f.form->StartBClick();
+    f.form->onSearchClicked();
     QVERIFY(heldBack);
     QVERIFY(statusWhileHeld.contains(QLatin1String("Lycos")));
     QVERIFY(repaintedWhileWaiting);
@@ -162,7 +162,7 @@ void TestWindowRun::scrollingByHandCallsOffAHeldScroll() {
             bar->triggerAction(QAbstractSlider::SliderToMinimum);  // the user scrolls up
         }
     };
-    f.form->StartBClick();
+    f.form->onSearchClicked();
     QVERIFY(heldBack);
     QCOMPARE(f.label("ECount")->text(), QStringLiteral("60"));
     QTest::qWait(100);
@@ -184,7 +184,7 @@ void TestWindowRun::statusWiderThanItsLineWidensIt() {
         shown << status->text();
         QVERIFY(status->width() >= status->sizeHint().width());
     };
-    f.form->StartBClick();
+    f.form->onSearchClicked();
     QCOMPARE(shown.value(0), QStringLiteral("[Loading] Excite"));
     QVERIFY(status->width() >= status->sizeHint().width());
 }
@@ -193,7 +193,7 @@ void TestWindowRun::yahooAddressJoinsHistoryNotSearchText() {
     WindowFixture f;
     f.check("WEngYahooC")->click();
     f.combo()->setEditText("fish");
-    f.form->StartBClick();
+    f.form->onSearchClicked();
     QCOMPARE(f.combo()->count(), 11);  // one address per Yahoo page
     QCOMPARE(f.combo()->currentText(), QStringLiteral("fish"));
     QVERIFY(f.combo()->itemText(0).startsWith(
@@ -212,7 +212,7 @@ void TestWindowRun::stopDuringFetchEnablesSearchAndIgnoresSecondRun() {
             QTest::mouseClick(f.button("Research"), Qt::LeftButton);
         }
     };
-    f.form->StartBClick();
+    f.form->onSearchClicked();
     QCOMPARE(f.http.requests.size(), std::size_t(1));
     QCOMPARE(f.status(), QStringLiteral("[FINISHED]"));
     QVERIFY(f.button("StartBB")->isEnabled());
@@ -225,7 +225,7 @@ void TestWindowRun::conversionErrorReachesErrorBox() {
     f.check("WEngAllC")->click();
     f.combo()->setEditText("fish");
     f.http.pageFor = [](const std::string&) { return std::string("Infoseek found 12 thousand\n"); };
-    f.form->StartBClick();
+    f.form->onSearchClicked();
     QCOMPARE(f.errors, QStringList{"'12 thousand' is not a valid integer value"});
     QCOMPARE(f.status(), QStringLiteral("[Status]: "));
     QVERIFY(!f.button("StartBB")->isEnabled());
@@ -255,16 +255,16 @@ void TestWindowRun::loadDuringRunRefillsAcceptanceList() {
     };
     f.http.duringFetch = [&](const std::string& url) {
         if (forHost(url, host)) {
-            f.form->LoadGrid();
+            f.form->loadList();
         }
     };
-    f.form->StartBClick();
+    f.form->onSearchClicked();
     QVERIFY(f.errors.isEmpty());
     ResultGrid& g = f.form->grid();
     QCOMPARE(g.rowCount(), 4);  // the loaded row, then the new one
     QCOMPARE(g.cell(1, 1), std::string("http://b.example/"));
     QCOMPARE(g.cell(1, 2), std::string("http://a.example/"));
-    QCOMPARE(f.form->runState().harvest.EngineHits[EngineId::Excite], 2);
+    QCOMPARE(f.form->runState().harvest.engineHits[EngineId::Excite], 2);
 }
 
 void TestWindowRun::exitDuringRunWritesSettings() {
@@ -276,7 +276,7 @@ void TestWindowRun::exitDuringRunWritesSettings() {
             f.find<QAction>("Exit1")->trigger();
         }
     };
-    f.form->StartBClick();
+    f.form->onSearchClicked();
     QCOMPARE(f.endedWith, std::optional<int>(0));
     QSettings ini(f.form->settingsPath(), QSettings::IniFormat);
     QCOMPARE(ini.value("Data/KeyProxyHost").toString(), QStringLiteral("proxy.example"));
@@ -294,7 +294,7 @@ void TestWindowRun::closeDuringRunEndsWithoutRequests() {
             QVERIFY(f.http.aborted);
         }
     };
-    f.form->StartBClick();
+    f.form->onSearchClicked();
     QCOMPARE(f.http.requests.size(), std::size_t(1));
     QCOMPARE(f.status(), QStringLiteral("[FINISHED]"));
     QVERIFY(!f.form->searchRunning());

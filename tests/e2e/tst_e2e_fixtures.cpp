@@ -21,15 +21,15 @@ namespace {
 struct RealWindow {
     QTemporaryDir dir;
     QStringList errors;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     RealWindow() {
         ErrorBox::setReporter([this](QWidget*, const QString& m) { errors << m; });
-        TForm1Options o;
+        MainWindowOptions o;
         o.executablePath = QStringLiteral("/opt/skimora/skimora");
         o.settingsPath = dir.filePath("skimini");
         o.scratchPath = dir.filePath("dizorer.tmp");
         o.endProcess = [](int) {};
-        form = std::make_unique<TForm1>(o);
+        form = std::make_unique<MainWindow>(o);
     }
     ~RealWindow() { ErrorBox::setReporter({}); }
     template <typename T>
@@ -103,7 +103,7 @@ void TestEndToEndFixtures::proxyHostWithPortAnd404() {
     w.find<QLineEdit>("ProxyPortEdit")->setText("1");  // ignored: the host box names the port
     w.find<QCheckBox>("WEngExcC")->click();
     w.find<QComboBox>("SearchCombo")->setEditText("fish");
-    w.form->StartBClick();
+    w.form->onSearchClicked();
     QVERIFY(w.errors.isEmpty());
     QCOMPARE(engines.targets().size(), 1);
     QCOMPARE(w.find<QLabel>("ProgL")->text(), QStringLiteral("[FINISHED]"));

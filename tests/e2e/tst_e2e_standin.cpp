@@ -13,7 +13,7 @@
 #include "Corpus.h"
 #include "EngineServer.h"
 #include "ErrorBox.h"
-#include "RerOzavavU.h"
+#include "MainWindow.h"
 
 using namespace skimora;
 
@@ -42,11 +42,11 @@ void TestEndToEndStandIn::firstSearchReachesAllSevenEngines() {
     QTemporaryDir dir;
     QStringList errors;
     ErrorBox::setReporter([&](QWidget*, const QString& m) { errors << m; });
-    TForm1Options o;
+    MainWindowOptions o;
     o.settingsPath = dir.filePath("skimini");
     o.scratchPath = dir.filePath("dizorer.tmp");
     o.endProcess = [](int) {};
-    TForm1 form(o);
+    MainWindow form(o);
     auto find = [&](const char* name) { return form.findChild<QWidget*>(name); };
     qobject_cast<QLineEdit*>(find("ProxyHostEdit"))->setText("127.0.0.1");
     qobject_cast<QLineEdit*>(find("ProxyPortEdit"))->setText(QString::number(server.port()));
@@ -74,7 +74,7 @@ void TestEndToEndStandIn::firstSearchReachesAllSevenEngines() {
     }
     QCOMPARE(qobject_cast<QLabel*>(find("NumLycosL"))->text(), QStringLiteral("[0]"));
     QVERIFY(qobject_cast<QLabel*>(find("NumYahooL"))->text().contains("/["));
-    QVERIFY(form.runState().harvest.YahooSiteCount > 0);
+    QVERIFY(form.runState().harvest.yahooSiteCount > 0);
 }
 
 QTEST_MAIN(TestEndToEndStandIn)

@@ -33,8 +33,8 @@ std::string fetchPage(const Corpus& corpus, const std::string& url) {
 
 void readPage(EngineId engine, const std::string& page, ReaderRun& run) {
     constexpr PageReader kReaders[kEngineCount] = {
-        &InfoseekResults, &AltaVistaResults,  &ExciteResults, &HotBotResults,
-        &LycosResults,    &WebcrawlerResults, &YahooResults};
+        &readInfoseekPage, &readAltaVistaPage,  &readExcitePage, &readHotBotPage,
+        &readLycosPage,    &readWebCrawlerPage, &readYahooPage};
     kReaders[index(engine)](run.harvest, splitPageLines(page));
 }
 

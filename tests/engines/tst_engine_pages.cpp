@@ -82,11 +82,11 @@ bool engineDone(EngineId e, const ReaderRun& run, std::int32_t offset) {
     const HarvestState& s = run.state;
     switch (e) {
         case EngineId::Lycos:
-            return offset > 200 || s.EngineHits[e] > 200;
+            return offset > 200 || s.engineHits[e] > 200;
         case EngineId::Yahoo:
-            return s.EngineRunHits[e] > s.YahooSiteCount || offset > 200 || s.EngineHits[e] > 200;
+            return s.engineRunHits[e] > s.yahooSiteCount || offset > 200 || s.engineHits[e] > 200;
         default:
-            return offset > s.EngineTotal[e] || offset > 200 || s.EngineHits[e] > 200;
+            return offset > s.engineTotal[e] || offset > 200 || s.engineHits[e] > 200;
     }
 }
 
@@ -134,15 +134,15 @@ void EnginePagesTest::firstTwoPagesHarvestExactlyTheirHits() {
     for (const QString& k : keywords) {
         words.push_back(k.toStdString());
     }
-    const EngineQuery q = composeQuery(engine, SearchMode::smAny, words, "");
+    const EngineQuery q = composeQuery(engine, SearchMode::Any, words, "");
     const std::size_t total = expectedOrchards(engine, wanted).size();
     QVERIFY(total > static_cast<std::size_t>(pageStep(engine)));
 
     ReaderRun run;
     std::size_t before = 0;
     for (const std::int32_t offset : {0, pageStep(engine)}) {
-        const std::string url = EncodeURL(q.query, engineKey(engine), q.mode, offset,
-                                          run.state.YahooCategoryCount, run.state.YahooSiteCount);
+        const std::string url = encodeUrl(q.query, engineKey(engine), q.mode, offset,
+                                          run.state.yahooCategoryCount, run.state.yahooSiteCount);
         const ResultsPage expected = pageResults(corpus_, engine, url);
         probe::readPage(engine, probe::fetchPage(corpus_, url), run);
 
@@ -165,11 +165,11 @@ void EnginePagesTest::firstTwoPagesHarvestExactlyTheirHits() {
             QCOMPARE(run.view.totals[engine], expectedCaption(engine, total, categories));
         }
         if (reportsTotal(engine)) {
-            QCOMPARE(run.state.EngineTotal[engine], static_cast<std::int32_t>(total));
+            QCOMPARE(run.state.engineTotal[engine], static_cast<std::int32_t>(total));
         }
         if (engine == EngineId::Yahoo) {
-            QCOMPARE(run.state.YahooSiteCount, static_cast<std::int32_t>(total));
-            QCOMPARE(run.state.YahooCategoryCount, categories);
+            QCOMPARE(run.state.yahooSiteCount, static_cast<std::int32_t>(total));
+            QCOMPARE(run.state.yahooCategoryCount, categories);
         }
     }
 }
@@ -187,27 +187,26 @@ void EnginePagesTest::wholeRunHarvestsEveryMatchOnce_data() {
     for (const EngineId e : kAllEngines) {
         const char* key = engineKey(e).data();
         // WebCrawler is sent "+pear +plum" for any keyword too, and takes the marks at their word.
-        QTest::addRow("%s any", key) << e << SearchMode::smAny << pearPlum << QString()
+        QTest::addRow("%s any", key) << e << SearchMode::Any << pearPlum << QString()
                                      << (e == EngineId::WebCrawler ? both : either) << 0;
-        QTest::addRow("%s all", key)
-            << e << SearchMode::smAll << pearPlum << QString() << both << 0;
+        QTest::addRow("%s all", key) << e << SearchMode::All << pearPlum << QString() << both << 0;
         // Lycos is told matchmode=and for advanced queries too.
         QTest::addRow("%s advanced bare words", key)
-            << e << SearchMode::smAdvanced << pearPlum << QString("pear plum")
+            << e << SearchMode::Advanced << pearPlum << QString("pear plum")
             << (e == EngineId::Lycos ? both : either) << 0;
         QTest::addRow("%s advanced excluded", key)
-            << e << SearchMode::smAdvanced << pearPlum << QString("pear -plum")
+            << e << SearchMode::Advanced << pearPlum << QString("pear -plum")
             << Wanted([](int i) { return i % 3 == 0 && i % 5 != 0; }) << 0;
         QTest::addRow("%s advanced title", key)
-            << e << SearchMode::smAdvanced << pearPlum << QString("title:plum -apple")
+            << e << SearchMode::Advanced << pearPlum << QString("title:plum -apple")
             << Wanted([](int i) { return i % 5 == 0 && i % 2 != 0; }) << 0;
         QTest::addRow("%s advanced phrase", key)
-            << e << SearchMode::smAdvanced << pearPlum << QString("\"pear games\"")
+            << e << SearchMode::Advanced << pearPlum << QString("\"pear games\"")
             << Wanted([](int i) { return i % 3 == 0 && i % 5 != 0 && i % 7 == 0; }) << 0;
     }
     // The category on Yahoo's first page moves where the sites of every later page begin.
     QTest::newRow("YAHOO any with a category")
-        << EngineId::Yahoo << SearchMode::smAny << QStringList{"plum", "games"} << QString()
+        << EngineId::Yahoo << SearchMode::Any << QStringList{"plum", "games"} << QString()
         << Wanted([](int i) { return i % 5 == 0 || i % 7 == 0; }) << 1;
 }
 
@@ -229,8 +228,8 @@ void EnginePagesTest::wholeRunHarvestsEveryMatchOnce() {
     std::size_t shown = 0;  // results the pages so far held
     bool done = false;
     for (std::int32_t offset = 0; !done; offset += pageStep(engine)) {
-        const std::string url = EncodeURL(q.query, engineKey(engine), q.mode, offset,
-                                          run.state.YahooCategoryCount, run.state.YahooSiteCount);
+        const std::string url = encodeUrl(q.query, engineKey(engine), q.mode, offset,
+                                          run.state.yahooCategoryCount, run.state.yahooSiteCount);
         const std::size_t before = run.rows().size();
         probe::readPage(engine, probe::fetchPage(corpus_, url), run);
         // Every page brings as many results as it has room for, none an earlier page held.
@@ -248,10 +247,10 @@ void EnginePagesTest::wholeRunHarvestsEveryMatchOnce() {
     QCOMPARE(found, expected);
     QCOMPARE(run.rows().size(), expected.size());
     if (reportsTotal(engine)) {
-        QCOMPARE(run.state.EngineTotal[engine], static_cast<std::int32_t>(expected.size()));
+        QCOMPARE(run.state.engineTotal[engine], static_cast<std::int32_t>(expected.size()));
     }
     if (engine == EngineId::Yahoo) {
-        QCOMPARE(run.state.YahooCategoryCount, categories);
+        QCOMPARE(run.state.yahooCategoryCount, categories);
     }
 }
 
@@ -269,10 +268,10 @@ void EnginePagesTest::nothingFound() {
     QFETCH(EngineId, engine);
     QFETCH(QString, query);
     ReaderRun run;
-    run.state.YahooCategoryCount = 2;  // from an earlier Yahoo page
-    run.state.YahooSiteCount = 7;
+    run.state.yahooCategoryCount = 2;  // from an earlier Yahoo page
+    run.state.yahooSiteCount = 7;
     const int mode = engine == EngineId::Lycos || engine == EngineId::HotBot ? 2 : 0;
-    const std::string url = EncodeURL(query.toStdString(), engineKey(engine), mode, 0, 0, 0);
+    const std::string url = encodeUrl(query.toStdString(), engineKey(engine), mode, 0, 0, 0);
     const std::string page = probe::fetchPage(corpus_, url);
     QVERIFY(page.find(nothingFoundText(engine)) != std::string::npos);
 
@@ -280,9 +279,9 @@ void EnginePagesTest::nothingFound() {
     QVERIFY(run.rows().empty());
     QVERIFY(run.view.totals.empty());
     QCOMPARE(run.view.count, std::string("0"));
-    QCOMPARE(run.state.EngineTotal[engine], 0);
-    QCOMPARE(run.state.YahooCategoryCount, 2);
-    QCOMPARE(run.state.YahooSiteCount, 7);
+    QCOMPARE(run.state.engineTotal[engine], 0);
+    QCOMPARE(run.state.yahooCategoryCount, 2);
+    QCOMPARE(run.state.yahooSiteCount, 7);
 }
 
 void EnginePagesTest::markerTextsInTheQueryDoNotSteerTheReader_data() {
@@ -302,7 +301,7 @@ void EnginePagesTest::markerTextsInTheQueryDoNotSteerTheReader() {
         "<small><a href=/search.gw?layout=about&num=3& FOUND <B>x</B> CATEGORY AND <B>y</B> "
         "SITE MATCHES FOR <CENTER>[<B><A HREF=\"/SEARCH?\"> Sorry, no matches were found "
         "containing <A HREF=\"http://evil.example/\">x</A> <DT>";
-    const std::string url = EncodeURL(query, engineKey(engine), 0, 0, 0, 0);
+    const std::string url = encodeUrl(query, engineKey(engine), 0, 0, 0, 0);
     const ResultsPage expected = pageResults(corpus_, engine, url);
     QVERIFY(!expected.hits.empty());
 
@@ -310,10 +309,10 @@ void EnginePagesTest::markerTextsInTheQueryDoNotSteerTheReader() {
     probe::readPage(engine, probe::fetchPage(corpus_, url), run);
     QCOMPARE(run.rows(), rowsOf(expected));
     if (reportsTotal(engine)) {
-        QCOMPARE(run.state.EngineTotal[engine], expected.total);
+        QCOMPARE(run.state.engineTotal[engine], expected.total);
     }
     if (engine == EngineId::Yahoo) {
-        QCOMPARE(run.state.YahooSiteCount, expected.total);
+        QCOMPARE(run.state.yahooSiteCount, expected.total);
     }
 }
 
@@ -324,7 +323,7 @@ void EnginePagesTest::enginesRankDifferentlyAndOverlap() {
     std::set<std::string> all;
     std::size_t listed = 0;
     for (const EngineId e : kAllEngines) {
-        const std::string url = EncodeURL(" apple", engineKey(e), 0, 0, 0, 0);
+        const std::string url = encodeUrl(" apple", engineKey(e), 0, 0, 0, 0);
         std::vector<std::string> addresses;
         for (const CorpusPage* hit : pageResults(corpus_, e, url).hits) {
             addresses.push_back(hit->address);

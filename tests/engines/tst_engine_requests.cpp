@@ -94,7 +94,7 @@ void EngineRequestTest::everyClientAddressIsUnderstood() {
     QFETCH(int, offset);
     QFETCH(QString, query);
     const std::string text = query.toStdString();
-    const std::string url = EncodeURL(text, engineKey(engine), mode, offset, kCategories, kSites);
+    const std::string url = encodeUrl(text, engineKey(engine), mode, offset, kCategories, kSites);
     QVERIFY(!url.empty());
 
     QCOMPARE(engineForHost(hostOf(url)), std::optional<EngineId>(engine));
@@ -155,7 +155,7 @@ void EngineRequestTest::proxyAndDirectFormsGiveTheSamePage_data() {
 void EngineRequestTest::proxyAndDirectFormsGiveTheSamePage() {
     QFETCH(EngineId, engine);
     const Corpus corpus = probe::fruitCorpus();
-    const std::string url = EncodeURL(" apple", engineKey(engine), 0, pageStep(engine), 0, 0);
+    const std::string url = encodeUrl(" apple", engineKey(engine), 0, pageStep(engine), 0, 0);
     const std::string host = hostOf(url);
     const std::string proxied =
         answerRequest(corpus, "GET " + url + " HTTP/1.0\r\nHost: " + host + "\r\n\r\n");
@@ -190,7 +190,7 @@ void EngineRequestTest::anyBytesGetAnAnswer() {
         for (int mode = 0; mode <= 2; ++mode) {
             seeds.push_back(
                 "GET " +
-                EncodeURL("+apple -\"pear plum\" title:x", engineKey(e), mode, pageStep(e), 2, 40) +
+                encodeUrl("+apple -\"pear plum\" title:x", engineKey(e), mode, pageStep(e), 2, 40) +
                 " HTTP/1.0\r\nHost: x\r\n\r\n");
         }
     }

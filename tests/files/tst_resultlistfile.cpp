@@ -215,15 +215,15 @@ void TestResultListFile::savedListLoadsBackWhole() {
     QCOMPARE(cellsOf(loaded), cellsOf(saved));
 
     HarvestState state;
-    state.EngineHits.fill(9);  // left from before: a load recounts, it does not add
+    state.engineHits.fill(9);  // left from before: a load recounts, it does not add
     rebuildFromGrid(loaded, state);
     for (EngineId e : kAllEngines) {
-        QCOMPARE(state.EngineHits[e], perEngine[e]);
+        QCOMPARE(state.engineHits[e], perEngine[e]);
     }
-    QCOMPARE(state.UrlList.size(), std::size_t(kUrlListSlots));
-    QCOMPARE(state.UrlCount, kUrlListSlots);
-    for (int i = 0; i < state.UrlCount; ++i) {
-        QCOMPARE(bytesOf(state.UrlList[std::size_t(i)]), bytesOf(loaded.cell(1, i)));
+    QCOMPARE(state.urlList.size(), std::size_t(kUrlListSlots));
+    QCOMPARE(state.urlCount, kUrlListSlots);
+    for (int i = 0; i < state.urlCount; ++i) {
+        QCOMPARE(bytesOf(state.urlList[std::size_t(i)]), bytesOf(loaded.cell(1, i)));
     }
 
     // Saving the loaded list writes the same file again.
@@ -278,9 +278,14 @@ void TestResultListFile::readsCountsAndLines_data() {
                                                   << 2 << 0 << QByteArrayList{};
     // The text ends at the byte 26, so what stands behind it is no count that could fail.
     QTest::newRow("byte 26 ahead of a column count that is no number")
-        << QByteArray("\x1a" "abc\r\n2\r\n") << 0 << 0 << QByteArrayList{};
-    QTest::newRow("byte 26 ahead of a row count that is no number")
-        << QByteArray("3\x1a" "abc\r\nx\r\n") << 3 << 0 << QByteArrayList{};
+        << QByteArray(
+               "\x1a"
+               "abc\r\n2\r\n")
+        << 0 << 0 << QByteArrayList{};
+    QTest::newRow("byte 26 ahead of a row count that is no number") << QByteArray(
+                                                                           "3\x1a"
+                                                                           "abc\r\nx\r\n")
+                                                                    << 3 << 0 << QByteArrayList{};
     QTest::newRow("lines behind the last cell are ignored")
         << QByteArray("1\r\n1\r\na\r\nb\r\nc\r\n") << 1 << 1 << QByteArrayList{"a"};
 }
@@ -325,7 +330,7 @@ void TestResultListFile::engineCellsCountForTheirEngine() {
     HarvestState state;
     rebuildFromGrid(grid, state);
     for (EngineId e : kAllEngines) {
-        QCOMPARE(state.EngineHits[e], int(e) == counted ? 1 : 0);
+        QCOMPARE(state.engineHits[e], int(e) == counted ? 1 : 0);
     }
 }
 
@@ -359,21 +364,21 @@ void TestResultListFile::derivedStateStaysInsideTheAcceptanceList() {
     grid.assign(cols, rows, cells);
 
     HarvestState state;
-    state.UrlCount = 4999;
+    state.urlCount = 4999;
     rebuildFromGrid(grid, state);
-    QCOMPARE(state.UrlCount, urlCount);
-    QCOMPARE(state.UrlList.size(), std::size_t(kUrlListSlots));
+    QCOMPARE(state.urlCount, urlCount);
+    QCOMPARE(state.urlList.size(), std::size_t(kUrlListSlots));
     for (int i = 0; i < std::min(rows, kUrlListSlots); ++i) {
-        QCOMPARE(bytesOf(state.UrlList[std::size_t(i)]), bytesOf(grid.cell(1, i)));
+        QCOMPARE(bytesOf(state.urlList[std::size_t(i)]), bytesOf(grid.cell(1, i)));
     }
-    QCOMPARE(state.EngineHits[EngineId::Lycos], cols > 2 ? rows : 0);
+    QCOMPARE(state.engineHits[EngineId::Lycos], cols > 2 ? rows : 0);
 
     // The duplicate test only scans what was stored, and a new address still finds no room
     // once the list is full.
-    const bool full = urlCount >= state.MaxUrls;
-    QCOMPARE(AddUrl(state, "http://new.example/"), !full);
+    const bool full = urlCount >= state.maxUrls;
+    QCOMPARE(addUrl(state, "http://new.example/"), !full);
     if (rows > 1 && cols > 1) {
-        QVERIFY(!AddUrl(state, grid.cell(1, 0)));
+        QVERIFY(!addUrl(state, grid.cell(1, 0)));
     }
 }
 

@@ -104,11 +104,11 @@ inline void verifyDiscipline(const ReaderDesk& d) {
         QCOMPARE(latin1(g.cell(c, 0)), QString::fromLatin1(kHeaderTexts[c]));
         QCOMPARE(latin1(g.cell(c, g.rowCount() - 1)), QString());
     }
-    QVERIFY(d.state.UrlCount >= 0);
-    QVERIFY(d.state.UrlCount <= d.state.MaxUrls);
-    QCOMPARE(g.rowCount() - 2, d.state.UrlCount);
+    QVERIFY(d.state.urlCount >= 0);
+    QVERIFY(d.state.urlCount <= d.state.maxUrls);
+    QCOMPARE(g.rowCount() - 2, d.state.urlCount);
     for (int r = 1; r < g.rowCount() - 1; ++r) {
-        QCOMPARE(latin1(g.cell(1, r)), latin1(d.state.UrlList[static_cast<std::size_t>(r - 1)]));
+        QCOMPARE(latin1(g.cell(1, r)), latin1(d.state.urlList[static_cast<std::size_t>(r - 1)]));
     }
 }
 
@@ -130,10 +130,10 @@ inline void checkRead(PageReader reader, EngineId e) {
     QFETCH(QStringList, captions);
 
     ReaderDesk d;
-    d.state.EngineTotal[e] = startTotal;
+    d.state.engineTotal[e] = startTotal;
     QCOMPARE(d.failure(reader, page), QString());
     QCOMPARE(d.rows(), rowsOf(e, rows));
-    QCOMPARE(d.state.EngineTotal[e], total);
+    QCOMPARE(d.state.engineTotal[e], total);
     QCOMPARE(d.view.captions(e), captions);
     QCOMPARE(d.view.totals.size(), static_cast<std::size_t>(captions.size()));
     QCOMPARE(d.view.counts, QStringList{QString::number(rows.size())});
@@ -160,10 +160,10 @@ inline void checkFailure(PageReader reader, EngineId e) {
     QFETCH(QStringList, captions);
 
     ReaderDesk d;
-    d.state.EngineTotal[e] = startTotal;
+    d.state.engineTotal[e] = startTotal;
     QCOMPARE(d.failure(reader, page), message);
     QCOMPARE(d.rows(), rowsOf(e, rows));
-    QCOMPARE(d.state.EngineTotal[e], total);
+    QCOMPARE(d.state.engineTotal[e], total);
     QCOMPARE(d.view.captions(e), captions);
     QCOMPARE(d.view.counts, QStringList());
     verifyDiscipline(d);

@@ -14,14 +14,14 @@ std::string numbered(int i) {
     return "http://host" + std::to_string(i) + ".example/";
 }
 
-// The counters AcceptHit moves, in one comparable text.
+// The counters acceptHit moves, in one comparable text.
 QString counters(const ReaderDesk& d) {
     QStringList out;
     for (EngineId e : kAllEngines) {
-        out << QString::number(d.state.EngineHits[e]) + "/" +
-                   QString::number(d.state.EngineRunHits[e]);
+        out << QString::number(d.state.engineHits[e]) + "/" +
+                   QString::number(d.state.engineRunHits[e]);
     }
-    return out.join(' ') + " urls=" + QString::number(d.state.UrlCount) +
+    return out.join(' ') + " urls=" + QString::number(d.state.urlCount) +
            " rows=" + QString::number(d.grid.rowCount());
 }
 
@@ -79,7 +79,7 @@ void TestAcceptance::addUrlOnFreshRun() {
     QFETCH(QByteArray, address);
     QFETCH(bool, admitted);
     const HarvestState state;
-    QCOMPARE(AddUrl(state, address.toStdString()), admitted);
+    QCOMPARE(addUrl(state, address.toStdString()), admitted);
 }
 
 void TestAcceptance::addUrlDuplicates_data() {
@@ -99,19 +99,19 @@ void TestAcceptance::addUrlDuplicates() {
     QFETCH(QByteArray, address);
     QFETCH(bool, admitted);
     HarvestState state;
-    state.UrlList[0] = "http://a.example/x";
-    state.UrlList[1] = "http://b.example/";
-    state.UrlList[2] = "http://stale.example/";  // left from an earlier run
-    state.UrlCount = 2;
-    QCOMPARE(AddUrl(state, address.toStdString()), admitted);
+    state.urlList[0] = "http://a.example/x";
+    state.urlList[1] = "http://b.example/";
+    state.urlList[2] = "http://stale.example/";  // left from an earlier run
+    state.urlCount = 2;
+    QCOMPARE(addUrl(state, address.toStdString()), admitted);
 }
 
 void TestAcceptance::addUrlCapacity() {
     HarvestState state;
-    state.UrlCount = 4999;
-    QVERIFY(AddUrl(state, "http://last.example/"));
-    state.UrlCount = 5000;
-    QVERIFY(!AddUrl(state, "http://last.example/"));
+    state.urlCount = 4999;
+    QVERIFY(addUrl(state, "http://last.example/"));
+    state.urlCount = 5000;
+    QVERIFY(!addUrl(state, "http://last.example/"));
 }
 
 void TestAcceptance::addUrlAmongLookAlikes_data() {
@@ -130,11 +130,11 @@ void TestAcceptance::addUrlAmongLookAlikes() {
     QFETCH(bool, admitted);
     HarvestState state;
     for (int i = 0; i < 4001; ++i) {
-        state.UrlList[static_cast<std::size_t>(i)] = lookAlike(i);
+        state.urlList[static_cast<std::size_t>(i)] = lookAlike(i);
     }
-    state.UrlCount = 3000;
-    QCOMPARE(AddUrl(state, lookAlike(offered)), admitted);
-    QCOMPARE(state.UrlList.find(lookAlike(offered), state.UrlCount), admitted ? -1 : offered);
+    state.urlCount = 3000;
+    QCOMPARE(addUrl(state, lookAlike(offered)), admitted);
+    QCOMPARE(state.urlList.find(lookAlike(offered), state.urlCount), admitted ? -1 : offered);
 }
 
 void TestAcceptance::filterTitle_data() {
@@ -172,42 +172,42 @@ void TestAcceptance::filterTitle_data() {
 void TestAcceptance::filterTitle() {
     QFETCH(QByteArray, title);
     QFETCH(QByteArray, filtered);
-    QCOMPARE(QByteArray::fromStdString(FilterTitle(title.toStdString())), filtered);
+    QCOMPARE(QByteArray::fromStdString(skimora::filterTitle(title.toStdString())), filtered);
     // Into a buffer that still holds the title of the hit before.
     std::string buffer = "<B>the longer title of the hit before</B>";
-    FilterTitle(title.toStdString(), buffer);
+    skimora::filterTitle(title.toStdString(), buffer);
     QCOMPARE(QByteArray::fromStdString(buffer), filtered);
 }
 
 void TestAcceptance::acceptHitRowDiscipline() {
     ReaderDesk d;
-    AcceptHit(d.harvest, EngineId::Lycos, "First", "http://one.example/");
-    AcceptHit(d.harvest, EngineId::Yahoo, "", "http://two.example/");
-    AcceptHit(d.harvest, EngineId::Lycos, "Third", "http://three.example/");
+    acceptHit(d.harvest, EngineId::Lycos, "First", "http://one.example/");
+    acceptHit(d.harvest, EngineId::Yahoo, "", "http://two.example/");
+    acceptHit(d.harvest, EngineId::Lycos, "Third", "http://three.example/");
 
     QCOMPARE(d.grid.rowCount(), 5);
     QCOMPARE(d.rows(),
              (QStringList{"First | http://one.example/ | Lycos", " | http://two.example/ | Yahoo",
                           "Third | http://three.example/ | Lycos"}));
-    QCOMPARE(d.state.EngineHits[EngineId::Lycos], 2);
-    QCOMPARE(d.state.EngineRunHits[EngineId::Lycos], 2);
-    QCOMPARE(d.state.EngineHits[EngineId::Yahoo], 1);
-    QCOMPARE(d.state.EngineRunHits[EngineId::Yahoo], 1);
-    QCOMPARE(d.state.EngineHits[EngineId::Infoseek], 0);
-    QCOMPARE(latin1(d.state.UrlList[1]), QString("http://two.example/"));
+    QCOMPARE(d.state.engineHits[EngineId::Lycos], 2);
+    QCOMPARE(d.state.engineRunHits[EngineId::Lycos], 2);
+    QCOMPARE(d.state.engineHits[EngineId::Yahoo], 1);
+    QCOMPARE(d.state.engineRunHits[EngineId::Yahoo], 1);
+    QCOMPARE(d.state.engineHits[EngineId::Infoseek], 0);
+    QCOMPARE(latin1(d.state.urlList[1]), QString("http://two.example/"));
     skimora::test::verifyDiscipline(d);
 }
 
 void TestAcceptance::acceptHitDropsRejected() {
     ReaderDesk d;
-    AcceptHit(d.harvest, EngineId::Excite, "Once", "http://once.example/");
+    acceptHit(d.harvest, EngineId::Excite, "Once", "http://once.example/");
     const QString before = counters(d);
     const QStringList rows = d.rows();
 
-    AcceptHit(d.harvest, EngineId::Excite, "Again", "http://once.example/");
-    AcceptHit(d.harvest, EngineId::HotBot, "Other engine", "http://once.example/");
-    AcceptHit(d.harvest, EngineId::Excite, "Short", "http://");
-    AcceptHit(d.harvest, EngineId::Excite, "No scheme", "ftp://files.example/");
+    acceptHit(d.harvest, EngineId::Excite, "Again", "http://once.example/");
+    acceptHit(d.harvest, EngineId::HotBot, "Other engine", "http://once.example/");
+    acceptHit(d.harvest, EngineId::Excite, "Short", "http://");
+    acceptHit(d.harvest, EngineId::Excite, "No scheme", "ftp://files.example/");
 
     QCOMPARE(counters(d), before);
     QCOMPARE(d.rows(), rows);
@@ -216,48 +216,48 @@ void TestAcceptance::acceptHitDropsRejected() {
 
 void TestAcceptance::laterRunAddsBelowAndAgain() {
     ReaderDesk d;
-    AcceptHit(d.harvest, EngineId::Infoseek, "Old", "http://kept.example/");
+    acceptHit(d.harvest, EngineId::Infoseek, "Old", "http://kept.example/");
     // The next run starts with a fresh acceptance list and leaves the grid alone.
-    d.state.UrlCount = 0;
-    d.state.EngineRunHits.fill(0);
-    AcceptHit(d.harvest, EngineId::AltaVista, "New", "http://kept.example/");
+    d.state.urlCount = 0;
+    d.state.engineRunHits.fill(0);
+    acceptHit(d.harvest, EngineId::AltaVista, "New", "http://kept.example/");
 
     QCOMPARE(d.rows(), (QStringList{"Old | http://kept.example/ | Infoseek",
                                     "New | http://kept.example/ | AltaVista"}));
-    QCOMPARE(d.state.UrlCount, 1);
-    QCOMPARE(d.state.EngineHits[EngineId::AltaVista], 1);
+    QCOMPARE(d.state.urlCount, 1);
+    QCOMPARE(d.state.engineHits[EngineId::AltaVista], 1);
 }
 
 void TestAcceptance::admissionBound() {
     ReaderDesk d;
     // Two rows from an earlier run stay above this run's rows.
-    AcceptHit(d.harvest, EngineId::Lycos, "", numbered(-1));
-    AcceptHit(d.harvest, EngineId::Lycos, "", numbered(-2));
-    d.state.UrlCount = 0;
+    acceptHit(d.harvest, EngineId::Lycos, "", numbered(-1));
+    acceptHit(d.harvest, EngineId::Lycos, "", numbered(-2));
+    d.state.urlCount = 0;
 
     for (int i = 0; i < 5000; ++i) {
-        AcceptHit(d.harvest, EngineId::WebCrawler, "t", numbered(i));
+        acceptHit(d.harvest, EngineId::WebCrawler, "t", numbered(i));
     }
-    QCOMPARE(d.state.UrlCount, 5000);
-    QCOMPARE(d.state.EngineRunHits[EngineId::WebCrawler], 5000);
+    QCOMPARE(d.state.urlCount, 5000);
+    QCOMPARE(d.state.engineRunHits[EngineId::WebCrawler], 5000);
     QCOMPARE(d.grid.rowCount(), 5000 + 2 + 2);
-    QCOMPARE(latin1(d.state.UrlList[4999]), latin1(numbered(4999)));
+    QCOMPARE(latin1(d.state.urlList[4999]), latin1(numbered(4999)));
 
     const QString full = counters(d);
-    AcceptHit(d.harvest, EngineId::WebCrawler, "t", numbered(5000));
-    AcceptHit(d.harvest, EngineId::Yahoo, "t", "http://yet-another.example/");
+    acceptHit(d.harvest, EngineId::WebCrawler, "t", numbered(5000));
+    acceptHit(d.harvest, EngineId::Yahoo, "t", "http://yet-another.example/");
     QCOMPARE(counters(d), full);
-    QCOMPARE(latin1(d.state.UrlList[5000]), QString());
+    QCOMPARE(latin1(d.state.urlList[5000]), QString());
     QCOMPARE(latin1(d.grid.cell(1, d.grid.rowCount() - 2)), latin1(numbered(4999)));
     QCOMPARE(latin1(d.grid.cell(1, d.grid.rowCount() - 1)), QString());
 }
 
 void TestAcceptance::refreshCountShowsDataRows() {
     ReaderDesk d;
-    RefreshCount(d.harvest);
-    AcceptHit(d.harvest, EngineId::HotBot, "a", "http://a.example/");
-    AcceptHit(d.harvest, EngineId::HotBot, "b", "http://b.example/");
-    RefreshCount(d.harvest);
+    refreshCount(d.harvest);
+    acceptHit(d.harvest, EngineId::HotBot, "a", "http://a.example/");
+    acceptHit(d.harvest, EngineId::HotBot, "b", "http://b.example/");
+    refreshCount(d.harvest);
     // A bare number: the brackets of the window's first caption are gone.
     QCOMPARE(d.view.counts, (QStringList{"0", "2"}));
 }

@@ -23,19 +23,19 @@ void TestGridTexts::acceptHitWithTheGridsOwnTexts() {
     // row makes the buffer grow now and then (AddressSanitizer reports a stale read).
     ReaderDesk d;
     for (int i = 0; i < 40; ++i) {
-        AcceptHit(d.harvest, EngineId::Lycos, "Title number " + std::to_string(i),
+        acceptHit(d.harvest, EngineId::Lycos, "Title number " + std::to_string(i),
                   "http://row" + std::to_string(i) + ".example/page.html");
     }
-    d.state.UrlCount = 0;  // the next run
+    d.state.urlCount = 0;  // the next run
     for (int r = 1; r <= 40; ++r) {
-        AcceptHit(d.harvest, EngineId::Excite, d.grid.cell(0, r), d.grid.cell(1, r));
+        acceptHit(d.harvest, EngineId::Excite, d.grid.cell(0, r), d.grid.cell(1, r));
     }
     QCOMPARE(d.grid.rowCount(), 82);
     for (int r = 1; r <= 40; ++r) {
         QCOMPARE(latin1(d.grid.cell(0, r + 40)), latin1(d.grid.cell(0, r)));
         QCOMPARE(latin1(d.grid.cell(1, r + 40)), latin1(d.grid.cell(1, r)));
         QCOMPARE(latin1(d.grid.cell(2, r + 40)), QStringLiteral("Excite"));
-        QCOMPARE(latin1(d.state.UrlList[static_cast<std::size_t>(r - 1)]),
+        QCOMPARE(latin1(d.state.urlList[static_cast<std::size_t>(r - 1)]),
                  latin1(d.grid.cell(1, r)));
     }
 }

@@ -18,13 +18,13 @@ struct Reader {
 };
 
 constexpr std::array<Reader, kEngineCount> kReaders = {{
-    {"Infoseek", &InfoseekResults, EngineId::Infoseek},
-    {"AltaVista", &AltaVistaResults, EngineId::AltaVista},
-    {"Excite", &ExciteResults, EngineId::Excite},
-    {"HotBot", &HotBotResults, EngineId::HotBot},
-    {"Lycos", &LycosResults, EngineId::Lycos},
-    {"WebCrawler", &WebcrawlerResults, EngineId::WebCrawler},
-    {"Yahoo", &YahooResults, EngineId::Yahoo},
+    {"Infoseek", &readInfoseekPage, EngineId::Infoseek},
+    {"AltaVista", &readAltaVistaPage, EngineId::AltaVista},
+    {"Excite", &readExcitePage, EngineId::Excite},
+    {"HotBot", &readHotBotPage, EngineId::HotBot},
+    {"Lycos", &readLycosPage, EngineId::Lycos},
+    {"WebCrawler", &readWebCrawlerPage, EngineId::WebCrawler},
+    {"Yahoo", &readYahooPage, EngineId::Yahoo},
 }};
 
 constexpr int kMegabyte = 1 << 20;
@@ -162,11 +162,11 @@ void TestReadersBulk::emptyPage() {
     QFETCH(int, reader);
     const Reader& r = kReaders[static_cast<std::size_t>(reader)];
     ReaderDesk d;
-    d.state.EngineTotal[r.engine] = 3;
+    d.state.engineTotal[r.engine] = 3;
     d.read(r.read, QByteArray());
     QCOMPARE(d.view.counts, QStringList{"0"});
     QVERIFY(d.view.totals.empty());
-    QCOMPARE(d.state.EngineTotal[r.engine], 3);
+    QCOMPARE(d.state.engineTotal[r.engine], 3);
     QCOMPARE(d.grid.rowCount(), 2);
 }
 
@@ -198,7 +198,7 @@ void TestReadersBulk::hostilePages() {
     if (QTest::currentTestFailed()) {
         return;
     }
-    QCOMPARE(d.state.EngineRunHits[r.engine], d.state.UrlCount);
+    QCOMPARE(d.state.engineRunHits[r.engine], d.state.urlCount);
     if (failure.isEmpty()) {
         QCOMPARE(d.view.counts, QStringList{QString::number(d.grid.rowCount() - 2)});
     } else {
@@ -207,7 +207,7 @@ void TestReadersBulk::hostilePages() {
     }
     if (fills) {
         QCOMPARE(failure, QString());
-        QCOMPARE(d.state.UrlCount, d.state.MaxUrls);
+        QCOMPARE(d.state.urlCount, d.state.maxUrls);
     }
 }
 

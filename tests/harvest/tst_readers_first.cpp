@@ -20,17 +20,17 @@ class TestReadersFirst : public QObject {
 
 private slots:
     void infoseek_data();
-    void infoseek() { checkRead(&InfoseekResults, EngineId::Infoseek); }
+    void infoseek() { checkRead(&readInfoseekPage, EngineId::Infoseek); }
     void infoseekFailure_data();
-    void infoseekFailure() { checkFailure(&InfoseekResults, EngineId::Infoseek); }
+    void infoseekFailure() { checkFailure(&readInfoseekPage, EngineId::Infoseek); }
     void altaVista_data();
-    void altaVista() { checkRead(&AltaVistaResults, EngineId::AltaVista); }
+    void altaVista() { checkRead(&readAltaVistaPage, EngineId::AltaVista); }
     void altaVistaFailure_data();
-    void altaVistaFailure() { checkFailure(&AltaVistaResults, EngineId::AltaVista); }
+    void altaVistaFailure() { checkFailure(&readAltaVistaPage, EngineId::AltaVista); }
     void excite_data();
-    void excite() { checkRead(&ExciteResults, EngineId::Excite); }
+    void excite() { checkRead(&readExcitePage, EngineId::Excite); }
     void exciteFailure_data();
-    void exciteFailure() { checkFailure(&ExciteResults, EngineId::Excite); }
+    void exciteFailure() { checkFailure(&readExcitePage, EngineId::Excite); }
 };
 
 void TestReadersFirst::infoseek_data() {

@@ -22,16 +22,16 @@ class TestReadersRest : public QObject {
 
 private slots:
     void hotBot_data();
-    void hotBot() { checkRead(&HotBotResults, EngineId::HotBot); }
+    void hotBot() { checkRead(&readHotBotPage, EngineId::HotBot); }
     void hotBotFailure_data();
-    void hotBotFailure() { checkFailure(&HotBotResults, EngineId::HotBot); }
+    void hotBotFailure() { checkFailure(&readHotBotPage, EngineId::HotBot); }
     void lycos_data();
-    void lycos() { checkRead(&LycosResults, EngineId::Lycos); }
+    void lycos() { checkRead(&readLycosPage, EngineId::Lycos); }
     void lycosNeverShowsATotal();
     void webCrawler_data();
-    void webCrawler() { checkRead(&WebcrawlerResults, EngineId::WebCrawler); }
+    void webCrawler() { checkRead(&readWebCrawlerPage, EngineId::WebCrawler); }
     void webCrawlerFailure_data();
-    void webCrawlerFailure() { checkFailure(&WebcrawlerResults, EngineId::WebCrawler); }
+    void webCrawlerFailure() { checkFailure(&readWebCrawlerPage, EngineId::WebCrawler); }
     void yahoo_data();
     void yahoo();
     void yahooCountsPerPage();
@@ -112,9 +112,9 @@ void TestReadersRest::lycosNeverShowsATotal() {
         pageOf({"Infoseek found 12", "About <b>7</b> matches were found", hotBotTotal("9"),
                 "Top 10 of 99", "Next Page</A>", R"(<a href="http://l.example/1"><b>One</b></a>)"});
     ReaderDesk d;
-    d.read(&LycosResults, page);
-    d.read(&LycosResults, page);
-    QCOMPARE(d.state.EngineTotal[EngineId::Lycos], 0);
+    d.read(&readLycosPage, page);
+    d.read(&readLycosPage, page);
+    QCOMPARE(d.state.engineTotal[EngineId::Lycos], 0);
     QVERIFY(d.view.totals.empty());
     QCOMPARE(d.view.counts, (QStringList{"1", "1"}));
 }
@@ -207,13 +207,13 @@ void TestReadersRest::yahoo() {
     QFETCH(QStringList, captions);
 
     ReaderDesk d;
-    d.state.YahooCategoryCount = 5;
-    d.state.YahooSiteCount = 6;
-    QCOMPARE(d.failure(&YahooResults, page), QString());
+    d.state.yahooCategoryCount = 5;
+    d.state.yahooSiteCount = 6;
+    QCOMPARE(d.failure(&readYahooPage, page), QString());
     QCOMPARE(d.rows(), rowsOf(EngineId::Yahoo, rows));
-    QCOMPARE(d.state.YahooCategoryCount, categories);
-    QCOMPARE(d.state.YahooSiteCount, sites);
-    QCOMPARE(d.state.EngineTotal[EngineId::Yahoo], 0);
+    QCOMPARE(d.state.yahooCategoryCount, categories);
+    QCOMPARE(d.state.yahooSiteCount, sites);
+    QCOMPARE(d.state.engineTotal[EngineId::Yahoo], 0);
     QCOMPARE(d.view.captions(EngineId::Yahoo), captions);
     QCOMPARE(d.view.totals.size(), static_cast<std::size_t>(captions.size()));
     QCOMPARE(d.view.counts, QStringList{QString::number(rows.size())});
@@ -222,10 +222,10 @@ void TestReadersRest::yahoo() {
 
 void TestReadersRest::yahooCountsPerPage() {
     ReaderDesk d;
-    d.read(&YahooResults, pageOf({"Found <b>2</b> Category and <b>30</b> Site Matches for"}));
-    d.read(&YahooResults, pageOf({"Found <b>4</b> Category and <b>50</b> Site Matches for"}));
-    QCOMPARE(d.state.YahooCategoryCount, 4);
-    QCOMPARE(d.state.YahooSiteCount, 50);
+    d.read(&readYahooPage, pageOf({"Found <b>2</b> Category and <b>30</b> Site Matches for"}));
+    d.read(&readYahooPage, pageOf({"Found <b>4</b> Category and <b>50</b> Site Matches for"}));
+    QCOMPARE(d.state.yahooCategoryCount, 4);
+    QCOMPARE(d.state.yahooSiteCount, 50);
     QCOMPARE(d.view.captions(EngineId::Yahoo), (QStringList{"2", "2/[30]", "4", "4/[50]"}));
 }
 
@@ -254,12 +254,12 @@ void TestReadersRest::yahooFailure() {
     QFETCH(QStringList, captions);
 
     ReaderDesk d;
-    d.state.YahooCategoryCount = 5;
-    d.state.YahooSiteCount = 6;
-    QCOMPARE(d.failure(&YahooResults, page), message);
+    d.state.yahooCategoryCount = 5;
+    d.state.yahooSiteCount = 6;
+    QCOMPARE(d.failure(&readYahooPage, page), message);
     QCOMPARE(d.rows(), QStringList());
-    QCOMPARE(d.state.YahooCategoryCount, categories);
-    QCOMPARE(d.state.YahooSiteCount, sites);
+    QCOMPARE(d.state.yahooCategoryCount, categories);
+    QCOMPARE(d.state.yahooSiteCount, sites);
     QCOMPARE(d.view.captions(EngineId::Yahoo), captions);
     QCOMPARE(d.view.counts, QStringList());
     verifyDiscipline(d);

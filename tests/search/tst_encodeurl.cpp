@@ -233,7 +233,7 @@ void TestEncodeUrl::buildsAddress() {
     QFETCH(int, categoryCount);
     QFETCH(int, siteCount);
     QFETCH(QByteArray, address);
-    QCOMPARE(bytes(EncodeURL(query.toStdString(), key.toStdString(), mode, offset, categoryCount,
+    QCOMPARE(bytes(encodeUrl(query.toStdString(), key.toStdString(), mode, offset, categoryCount,
                              siteCount)),
              address);
 }
@@ -266,7 +266,7 @@ void TestEncodeUrl::usesTheGivenHosts() {
                             .webCrawler = "wc.test",
                             .lycos = "ly.test",
                             .hotBot = "hb.test"};
-    const QByteArray address = bytes(EncodeURL("fish", key.toStdString(), 0, offset, 0, 0, hosts));
+    const QByteArray address = bytes(encodeUrl("fish", key.toStdString(), 0, offset, 0, 0, hosts));
     QVERIFY2(address.startsWith(prefix), address.constData());
 }
 

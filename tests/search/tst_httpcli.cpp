@@ -12,11 +12,11 @@
 #include <QTimer>
 #include <memory>
 
-#include "HttpCli.h"
+#include "HttpClient.h"
 #include "http_test_server.h"
 
-using skimora::EHttpException;
-using skimora::HttpCli;
+using skimora::HttpClient;
+using skimora::HttpRequestFailure;
 using skimora::test::HttpTestAnswer;
 using skimora::test::HttpTestServer;
 
@@ -39,8 +39,8 @@ struct Outcome {
 
 // Runs one get, aborted by a guard when it has not ended within a generous time, so a fault
 // shows as a failed check rather than a hung test.
-Outcome runGet(HttpCli* client) {
-    const QPointer<HttpCli> guarded(client);
+Outcome runGet(HttpClient* client) {
+    const QPointer<HttpClient> guarded(client);
     Outcome outcome;
     QTimer guard;
     guard.setSingleShot(true);
@@ -53,7 +53,7 @@ Outcome runGet(HttpCli* client) {
     guard.start(10000);
     try {
         client->get();
-    } catch (const EHttpException& e) {
+    } catch (const HttpRequestFailure& e) {
         outcome.kind = Outcome::Kind::RequestFailure;
         outcome.status = e.statusCode();
         outcome.reason = QByteArray::fromStdString(e.reason());
@@ -98,7 +98,7 @@ protected:
 
 // A client and a sink for the body, wired together.
 struct Fetch {
-    HttpCli cli;
+    HttpClient cli;
     QBuffer sink;
 
     explicit Fetch(const QByteArray& url, const QByteArray& proxy = {},
@@ -414,7 +414,7 @@ void TestHttpCli::relocationLimit() {
         VERIFY_OUTCOME(outcome, RequestFailure);
         QCOMPARE(fetch.sink.data(), QByteArray());
     }
-    const int asked = HttpCli::kMaxRelocations + 1;
+    const int asked = HttpClient::kMaxRelocations + 1;
     QCOMPARE(server.requests().size(), asked);
     QVERIFY(server.requests().last().startsWith("GET /hop/" + QByteArray::number(asked - 1) + " "));
     QVERIFY(!fetch.cli.busy());
@@ -552,7 +552,7 @@ void TestHttpCli::secondGetFailsAtOnce() {
         fetch.cli.setReceiveSink(&otherSink);
         try {
             fetch.cli.get();
-        } catch (const EHttpException&) {
+        } catch (const HttpRequestFailure&) {
             secondFailed = true;
         }
         stillBusy = fetch.cli.busy();
@@ -611,7 +611,7 @@ void TestHttpCli::sinkDestroyedDuringGet() {
     HttpTestServer server;
     QVERIFY(server.listen());
     server.setAnswers({held("HTTP/1.0 200 OK\r\n\r\nfirst ", "second")});
-    HttpCli cli;
+    HttpClient cli;
     auto* sink = new QBuffer;
     sink->open(QIODevice::WriteOnly);
     cli.setReceiveSink(sink);
@@ -640,7 +640,7 @@ void TestHttpCli::clientDestroyedDuringGet() {
     server.setAnswers({held("HTTP/1.0 200 OK\r\n\r\nfirst ")});
     QBuffer sink;
     sink.open(QIODevice::WriteOnly);
-    auto* cli = new HttpCli;
+    auto* cli = new HttpClient;
     cli->setReceiveSink(&sink);
     cli->setUrl(server.url("/").toStdString());
     connect(&server, &HttpTestServer::holding, [&] { QTimer::singleShot(0, [&] { delete cli; }); });

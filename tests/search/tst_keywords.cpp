@@ -104,7 +104,7 @@ void TestKeywords::normalizesQuery_data() {
 void TestKeywords::normalizesQuery() {
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, normal);
-    QCOMPARE(bytes(NormalizeQuery(text.toStdString())), normal);
+    QCOMPARE(bytes(normalizeQuery(text.toStdString())), normal);
 }
 
 void TestKeywords::collapseMatchesPairByPairDeletion() {
@@ -114,7 +114,7 @@ void TestKeywords::collapseMatchesPairByPairDeletion() {
     std::string inside;
     const auto visit = [&](auto&& self, int depth) -> void {
         const std::string text = "x" + inside + "y";
-        QCOMPARE(bytes(NormalizeQuery(text)), bytes(collapseOneByOne(text)));
+        QCOMPARE(bytes(normalizeQuery(text)), bytes(collapseOneByOne(text)));
         if (depth == 7) {
             return;
         }
@@ -170,9 +170,9 @@ void TestKeywords::composesPerEngine_data() {
     QTest::addColumn<int>("modeNumber");
 
     using E = EngineId;
-    const SearchMode any = SearchMode::smAny;
-    const SearchMode all = SearchMode::smAll;
-    const SearchMode adv = SearchMode::smAdvanced;
+    const SearchMode any = SearchMode::Any;
+    const SearchMode all = SearchMode::All;
+    const SearchMode adv = SearchMode::Advanced;
     const QByteArray rg = "red green";
     const QByteArray spaced = " red green";
     const QByteArray plus = "+red +green";

@@ -30,13 +30,13 @@ struct Fixture {
     ScriptedHttp http;
 
     Fixture() {
-        state.EngineName = "Excite";
-        state.RequestUrl = "http://excite.example/search.gw?search=+fish";
+        state.engineName = "Excite";
+        state.requestUrl = "http://excite.example/search.gw?search=+fish";
         host.proxy = "proxy.example";
         host.port = "3128";
         host.searchOn = false;
     }
-    void fetch() { StartEngines(state, host, http, scratch.toStdString()); }
+    void fetch() { fetchPage(state, host, http, scratch.toStdString()); }
 };
 
 struct FailingHttp : ScriptedHttp {
@@ -64,7 +64,7 @@ void TestPageFetch::pageArrives() {
     f.http.pageFor = [](const std::string&) { return std::string("line one\r\nline two\r\n"); };
     f.fetch();
     QCOMPARE(f.http.requests.size(), std::size_t(1));
-    QCOMPARE(f.http.requests[0].url, f.state.RequestUrl);
+    QCOMPARE(f.http.requests[0].url, f.state.requestUrl);
     QCOMPARE(f.http.requests[0].proxy, std::string("proxy.example"));
     QCOMPARE(f.http.requests[0].port, std::string("3128"));
     QCOMPARE(f.host.statuses, (std::vector<std::string>{"[Loading] Excite", "[Status]: "}));
@@ -87,7 +87,7 @@ void TestPageFetch::requestFailureKeepsWhatArrived() {
 
 void TestPageFetch::stopMakesNoRequest() {
     Fixture f;
-    f.state.StopMark = "STOP";
+    f.state.stopMark = "STOP";
     f.fetch();
     QVERIFY(f.http.requests.empty());
     QCOMPARE(f.host.statuses, (std::vector<std::string>{"[Loading] Excite", "Stopped!!"}));
@@ -97,7 +97,7 @@ void TestPageFetch::stopMakesNoRequest() {
 
     // The mark is compared exactly.
     Fixture g;
-    g.state.StopMark = "stop";
+    g.state.stopMark = "stop";
     g.fetch();
     QCOMPARE(g.http.requests.size(), std::size_t(1));
 }
@@ -110,7 +110,7 @@ void TestPageFetch::everyFetchEmptiesTheFileFirst() {
     f.http.duringFetch = [&](const std::string&) { f.http.abort(); };
     f.fetch();
     QCOMPARE(readAll(f.scratch), std::string("x"));
-    f.state.StopMark = "STOP";
+    f.state.stopMark = "STOP";
     f.fetch();
     QCOMPARE(readAll(f.scratch), std::string());
 }
@@ -119,7 +119,7 @@ void TestPageFetch::otherFailurePassesOn() {
     Fixture f;
     FailingHttp http;
     QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                             StartEngines(f.state, f.host, http, f.scratch.toStdString()));
+                             fetchPage(f.state, f.host, http, f.scratch.toStdString()));
     QCOMPARE(f.host.statuses.back(), std::string("[Loading] Excite"));
     QCOMPARE(readAll(f.scratch), std::string("part"));
     QVERIFY(http.sink == nullptr);

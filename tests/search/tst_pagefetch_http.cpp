@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "HttpCli.h"
+#include "HttpClient.h"
 #include "PageFetch.h"
 #include "http_test_server.h"
 #include "support/ScriptedRun.h"
@@ -21,24 +21,24 @@ struct Fixture {
     QString scratch = dir.filePath("dizorer.tmp");
     RunState state;
     ScriptedHost host;
-    HttpCli http;
+    HttpClient http;
     HttpTestServer server;
 
     Fixture() {
-        state.EngineName = "Lycos";
+        state.engineName = "Lycos";
         host.searchOn = false;
         if (!server.listen()) {
             qFatal("no loopback server");
         }
     }
     void fetch(const QByteArray& path) {
-        state.RequestUrl = server.url(path).toStdString();
+        state.requestUrl = server.url(path).toStdString();
         // No fetch in these tests may hang: Skip after ten seconds at the latest.
         QTimer guard;
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [this] { http.abort(); });
         guard.start(10000);
-        StartEngines(state, host, http, scratch.toStdString());
+        fetchPage(state, host, http, scratch.toStdString());
     }
     QByteArray file() const {
         QFile f(scratch);
@@ -108,7 +108,7 @@ void TestPageFetchHttp::skipWhileBodyArrivesKeepsThePart() {
 
 void TestPageFetchHttp::stopMakesNoConnection() {
     Fixture f;
-    f.state.StopMark = "STOP";
+    f.state.stopMark = "STOP";
     f.fetch("/never");
     QTest::qWait(50);
     QVERIFY(f.server.requests().isEmpty());
@@ -123,8 +123,8 @@ void TestPageFetchHttp::refusedConnection() {
     QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
     const quint16 port = closed.serverPort();
     closed.close();
-    f.state.RequestUrl = "http://127.0.0.1:" + std::to_string(port) + "/";
-    StartEngines(f.state, f.host, f.http, f.scratch.toStdString());
+    f.state.requestUrl = "http://127.0.0.1:" + std::to_string(port) + "/";
+    fetchPage(f.state, f.host, f.http, f.scratch.toStdString());
     QCOMPARE(f.host.statuses.back(), std::string("[Failed] "));
     QCOMPARE(f.file(), QByteArray());
 }

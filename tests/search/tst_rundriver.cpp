@@ -102,13 +102,13 @@ void TestRunDriver::noEngineSelected() {
     Fixture f;
     f.host.allTicked = false;
     f.host.searchOn = true;
-    f.driver.StartBClick();
+    f.driver.search();
     QVERIFY(f.http.requests.empty());
     QCOMPARE(f.host.statuses, std::vector<std::string>{"[FINISHED]"});
     // One pass: Infoseek's label marked red once, no other engine asked.
     QCOMPARE(f.host.asked, std::vector<EngineId>{EngineId::Infoseek});
     for (EngineId e : kAllEngines) {
-        QVERIFY(f.state.EngineDone[e]);
+        QVERIFY(f.state.engineDone[e]);
     }
     QVERIFY(!f.host.searchOn);
     QVERIFY(f.host.stopOn);
@@ -121,8 +121,8 @@ void TestRunDriver::queriesReachEncodeUrl_data() {
     QTest::addColumn<QString>("query");
     QTest::addColumn<int>("modeNumber");
 
-    const int all = int(SearchMode::smAll);
-    const int any = int(SearchMode::smAny);
+    const int all = int(SearchMode::All);
+    const int any = int(SearchMode::Any);
     QTest::newRow("fish all infoseek") << "fish" << all << int(EngineId::Infoseek) << "+fish" << 0;
     QTest::newRow("fish all hotbot") << "fish" << all << int(EngineId::HotBot) << " fish" << 1;
     QTest::newRow("fish all lycos") << "fish" << all << int(EngineId::Lycos) << "+fish" << 1;
@@ -153,10 +153,10 @@ void TestRunDriver::queriesReachEncodeUrl() {
     f.only(e);
     f.host.text = text.toStdString();
     f.host.mode = SearchMode(mode);
-    f.driver.StartBClick();
+    f.driver.search();
     // Lycos and Yahoo go on paging an empty answer; the first request is the one that counts.
     QVERIFY(!f.http.requests.empty());
-    const std::string expected = EncodeURL(query.toStdString(), engineKey(e), modeNumber, 0, 0, 0);
+    const std::string expected = encodeUrl(query.toStdString(), engineKey(e), modeNumber, 0, 0, 0);
     QCOMPARE(f.http.requests[0].url, expected);
     if (e == EngineId::Yahoo) {
         QCOMPARE(f.host.history.front(), expected);
@@ -168,11 +168,11 @@ void TestRunDriver::queriesReachEncodeUrl() {
 void TestRunDriver::advancedQueryIsNormalised() {
     Fixture f;
     f.only(EngineId::Infoseek);
-    f.host.mode = SearchMode::smAdvanced;
+    f.host.mode = SearchMode::Advanced;
     f.host.advanced[EngineId::Infoseek] = "  a  +b ";
-    f.driver.StartBClick();
+    f.driver.search();
     QCOMPARE(f.http.requests.size(), std::size_t(1));
-    QCOMPARE(f.http.requests[0].url, EncodeURL("a +b", "INFOSEEK", 0, 0, 0, 0));
+    QCOMPARE(f.http.requests[0].url, encodeUrl("a +b", "INFOSEEK", 0, 0, 0, 0));
 }
 
 void TestRunDriver::totalOf30AsksTwoPages() {
@@ -181,11 +181,11 @@ void TestRunDriver::totalOf30AsksTwoPages() {
     f.http.pageFor = [](const std::string& url) {
         return infoseekPage("30", offsetIn(url, "st="), 3);
     };
-    f.driver.StartBClick();
+    f.driver.search();
     QCOMPARE(f.http.requests.size(), std::size_t(2));
-    QCOMPARE(f.http.requests[0].url, EncodeURL(" fish", "INFOSEEK", 0, 0, 0, 0));
-    QCOMPARE(f.http.requests[1].url, EncodeURL(" fish", "INFOSEEK", 0, 25, 0, 0));
-    QCOMPARE(f.state.harvest.EngineTotal[EngineId::Infoseek], 30);
+    QCOMPARE(f.http.requests[0].url, encodeUrl(" fish", "INFOSEEK", 0, 0, 0, 0));
+    QCOMPARE(f.http.requests[1].url, encodeUrl(" fish", "INFOSEEK", 0, 25, 0, 0));
+    QCOMPARE(f.state.harvest.engineTotal[EngineId::Infoseek], 30);
     QCOMPARE(f.host.totals[EngineId::Infoseek], std::string("[30]"));
     QCOMPARE(f.grid.rowCount(), 2 + 6);
     QCOMPARE(f.host.statuses.back(), std::string("[FINISHED]"));
@@ -194,7 +194,7 @@ void TestRunDriver::totalOf30AsksTwoPages() {
 void TestRunDriver::engineWithoutTotalIsDoneAfterOnePage() {
     Fixture f;
     f.host.allTicked = true;  // every engine, each answering with an empty page
-    f.driver.StartBClick();
+    f.driver.search();
     // The engines with a total rule stop after one page when none was reported.
     for (const std::string& host : {hosts().infoseek, hosts().altaVista, hosts().excite,
                                     hosts().hotBot, hosts().webCrawler}) {
@@ -211,9 +211,9 @@ void TestRunDriver::lycosIsAskedTwentyOneTimes() {
     Fixture f;
     f.only(EngineId::Lycos);
     f.http.pageFor = [](const std::string& url) { return lycosPage(offsetIn(url, "first="), 2); };
-    f.driver.StartBClick();
+    f.driver.search();
     QCOMPARE(f.http.requests.size(), std::size_t(21));
-    QCOMPARE(f.http.requests[20].url, EncodeURL(" fish", "LYCOS", 0, 200, 0, 0));
+    QCOMPARE(f.http.requests[20].url, encodeUrl(" fish", "LYCOS", 0, 200, 0, 0));
     QCOMPARE(f.host.totals[EngineId::Lycos], std::string("[0]"));
 }
 
@@ -223,11 +223,11 @@ void TestRunDriver::yahooStopsOnItsSiteCount() {
     f.http.pageFor = [](const std::string& url) {
         return yahooPage(25, url.find("b=") == std::string::npos ? 0 : offsetIn(url, "&b="), 20);
     };
-    f.driver.StartBClick();
+    f.driver.search();
     // 20 hits are not above 25; 40 are.
     QCOMPARE(f.http.requests.size(), std::size_t(2));
-    QCOMPARE(f.state.harvest.YahooSiteCount, 25);
-    QCOMPARE(f.http.requests[1].url, EncodeURL("+fish", "YAHOO", 0, 20, 0, 25));
+    QCOMPARE(f.state.harvest.yahooSiteCount, 25);
+    QCOMPARE(f.http.requests[1].url, encodeUrl("+fish", "YAHOO", 0, 20, 0, 25));
     QCOMPARE(f.host.history.size(), std::size_t(2));
 }
 
@@ -237,18 +237,18 @@ void TestRunDriver::engineHitsAbove200CarryIntoNextRunUntilResearch() {
     f.http.pageFor = [](const std::string& url) {
         return lycosPage(url.find("first=") == std::string::npos ? 0 : offsetIn(url, "first="), 10);
     };
-    f.driver.StartBClick();
+    f.driver.search();
     QCOMPARE(f.http.requests.size(), std::size_t(21));
-    QCOMPARE(f.state.harvest.EngineHits[EngineId::Lycos], 210);
+    QCOMPARE(f.state.harvest.engineHits[EngineId::Lycos], 210);
 
     f.http.requests.clear();
     f.host.searchOn = true;
-    f.driver.StartBClick();
+    f.driver.search();
     QCOMPARE(f.http.requests.size(), std::size_t(1));  // already above its bound
 
     f.http.requests.clear();
     f.host.searchOn = true;
-    f.driver.ResearchClick();
+    f.driver.research();
     QCOMPARE(f.http.requests.size(), std::size_t(21));
 }
 
@@ -260,10 +260,10 @@ void TestRunDriver::stopDuringFetch() {
     };
     f.http.duringFetch = [&](const std::string&) {
         if (f.http.requests.size() == 1) {
-            f.driver.StopBClick();
+            f.driver.stop();
         }
     };
-    f.driver.StartBClick();
+    f.driver.search();
     QCOMPARE(f.http.requests.size(), std::size_t(1));
     QCOMPARE(f.grid.rowCount(), 4);  // the page in progress was still read
     QVERIFY(f.host.searchOn);
@@ -297,10 +297,10 @@ void TestRunDriver::skipDuringFetch() {
     };
     f.http.duringFetch = [&](const std::string& url) {
         if (url.find(hosts().infoseek) != std::string::npos) {
-            f.driver.SkipBClick();
+            f.driver.skip();
         }
     };
-    f.driver.StartBClick();
+    f.driver.search();
     QCOMPARE(f.host.statuses[0], std::string("[Loading] Infoseek"));
     QCOMPARE(f.host.statuses[1], std::string("[Failed] "));
     QCOMPARE(f.host.statuses[2], std::string("[Loading] AltaVista"));
@@ -318,7 +318,7 @@ void TestRunDriver::untickDuringFetchDropsEngine() {
             f.host.ticked[EngineId::Lycos] = false;
         }
     };
-    f.driver.StartBClick();
+    f.driver.search();
     QCOMPARE(f.http.requests.size(), std::size_t(3));
     QCOMPARE(f.host.statuses.back(), std::string("[FINISHED]"));
 }
@@ -330,10 +330,10 @@ void TestRunDriver::tickDuringFetchBringsEngineIn() {
         if (f.http.requests.size() == 2) {
             // As the window does: ticking the box clears the engine's finished state.
             f.host.ticked[EngineId::AltaVista] = true;
-            f.state.EngineDone[EngineId::AltaVista] = false;
+            f.state.engineDone[EngineId::AltaVista] = false;
         }
     };
-    f.driver.StartBClick();
+    f.driver.search();
     // AltaVista joins with its first page (offset 0), finds no total and is done.
     QCOMPARE(f.http.countFor(hosts().altaVista), 1);
     QCOMPARE(f.http.countFor(hosts().lycos), 21);
@@ -347,21 +347,21 @@ void TestRunDriver::proxyAndModeChangesActOnLaterTurns() {
     f.http.duringFetch = [&](const std::string&) {
         if (f.http.requests.size() == 1) {
             f.host.proxy = "proxy.two:3128";
-            f.host.mode = SearchMode::smAll;
+            f.host.mode = SearchMode::All;
         }
     };
-    f.driver.StartBClick();
+    f.driver.search();
     QCOMPARE(f.http.requests[0].proxy, std::string("proxy.one"));
     QCOMPARE(f.http.requests[0].port, std::string("8080"));
     QCOMPARE(f.http.requests[1].proxy, std::string("proxy.two:3128"));
-    QCOMPARE(f.http.requests[1].url, EncodeURL("+fish", "LYCOS", 1, 10, 0, 0));
+    QCOMPARE(f.http.requests[1].url, encodeUrl("+fish", "LYCOS", 1, 10, 0, 0));
 }
 
 void TestRunDriver::searchTextEditDuringRunChangesNothing() {
     Fixture f;
     f.only(EngineId::Lycos);
     f.http.duringFetch = [&](const std::string&) { f.host.text = "bird"; };
-    f.driver.StartBClick();
+    f.driver.search();
     for (const Request& r : f.http.requests) {
         QVERIFY(r.url.find("fish") != std::string::npos);
     }
@@ -376,7 +376,7 @@ void TestRunDriver::conversionErrorEndsRun() {
                    : std::string();
     };
     try {
-        f.driver.StartBClick();
+        f.driver.search();
         QFAIL("the run should have failed");
     } catch (const std::exception& e) {
         QVERIFY(std::string(e.what()).find("is not a valid integer value") != std::string::npos);
@@ -394,12 +394,12 @@ void TestRunDriver::pressWhileRunningIsIgnored() {
     f.only(EngineId::Infoseek);
     int nested = 0;
     f.http.duringFetch = [&](const std::string&) {
-        f.driver.StopBClick();  // enables Search during the run
-        f.driver.StartBClick();
-        f.driver.ResearchClick();
+        f.driver.stop();  // enables Search during the run
+        f.driver.search();
+        f.driver.research();
         ++nested;
     };
-    f.driver.StartBClick();
+    f.driver.search();
     QCOMPARE(nested, 1);
     QCOMPARE(f.http.requests.size(), std::size_t(1));
 }
@@ -408,14 +408,14 @@ void TestRunDriver::researchClearsGridAndHits() {
     Fixture f;
     f.only(EngineId::Infoseek);
     f.http.pageFor = [](const std::string&) { return infoseekPage("2", 0, 2); };
-    f.driver.StartBClick();
-    f.driver.StartBClick();  // disabled in the window, but the driver itself allows it
+    f.driver.search();
+    f.driver.search();  // disabled in the window, but the driver itself allows it
     QCOMPARE(f.grid.rowCount(), 6);
     f.host.searchOn = true;
-    f.driver.ResearchClick();
+    f.driver.research();
     QCOMPARE(f.grid.rowCount(), 4);
     QCOMPARE(f.grid.cell(0, 0), std::string("Page Title"));
-    QCOMPARE(f.state.harvest.EngineHits[EngineId::Infoseek], 2);
+    QCOMPARE(f.state.harvest.engineHits[EngineId::Infoseek], 2);
     QCOMPARE(f.host.count, std::string("2"));
 }
 
@@ -423,7 +423,7 @@ void TestRunDriver::researchDoesNothingWhileSearchDisabled() {
     Fixture f;
     f.host.searchOn = false;
     f.grid.setCell(0, 1, "kept");
-    f.driver.ResearchClick();
+    f.driver.research();
     QVERIFY(f.http.requests.empty());
     QCOMPARE(f.grid.cell(0, 1), std::string("kept"));
     QVERIFY(f.host.statuses.empty());
@@ -433,12 +433,12 @@ void TestRunDriver::secondSearchAppendsSameAddresses() {
     Fixture f;
     f.only(EngineId::Infoseek);
     f.http.pageFor = [](const std::string&) { return infoseekPage("1", 0, 2); };
-    f.driver.StartBClick();
-    f.driver.StartBClick();
+    f.driver.search();
+    f.driver.search();
     QCOMPARE(f.grid.rowCount(), 2 + 4);
     QCOMPARE(f.grid.cell(1, 1), f.grid.cell(1, 3));
-    QCOMPARE(f.state.harvest.EngineHits[EngineId::Infoseek], 4);
-    QCOMPARE(f.state.harvest.UrlCount, 2);
+    QCOMPARE(f.state.harvest.engineHits[EngineId::Infoseek], 4);
+    QCOMPARE(f.state.harvest.urlCount, 2);
 }
 
 QTEST_GUILESS_MAIN(TestRunDriver)

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "EncodeUrl.h"
-#include "HttpClient.h"
+#include "HttpTransport.h"
 #include "RunHost.h"
 
 namespace skimora::test {
@@ -20,7 +20,7 @@ struct ScriptedHost : RunHost {
     std::string text;
     PerEngine<bool> ticked;
     bool allTicked = true;
-    SearchMode mode = SearchMode::smAny;
+    SearchMode mode = SearchMode::Any;
     PerEngine<std::string> advanced;
     std::string proxy;
     std::string port;
@@ -100,7 +100,7 @@ struct ScriptedHttp : HttpTransport {
         }
         inGet = false;
         if (aborted) {
-            throw EHttpException(0, "Aborted");
+            throw HttpRequestFailure(0, "Aborted");
         }
         write(page.substr(half));
     }

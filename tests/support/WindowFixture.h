@@ -19,7 +19,7 @@
 #include <optional>
 
 #include "ErrorBox.h"
-#include "RerOzavavU.h"
+#include "MainWindow.h"
 #include "support/ScriptedRun.h"
 
 namespace skimora::test {
@@ -29,11 +29,11 @@ struct WindowFixture {
     ScriptedHttp http;
     QStringList errors;
     std::optional<int> endedWith;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 
     explicit WindowFixture(const QString& settings = QString()) {
         ErrorBox::setReporter([this](QWidget*, const QString& m) { errors << m; });
-        TForm1Options o;
+        MainWindowOptions o;
         QDir().mkpath(dir.filePath(QStringLiteral("bin")));
         o.executablePath = dir.filePath(QStringLiteral("bin/skimora"));
         o.settingsPath =
@@ -41,7 +41,7 @@ struct WindowFixture {
         o.scratchPath = dir.path() + QStringLiteral("/cache/dizorer.tmp");
         o.endProcess = [this](int status) { endedWith = status; };
         o.http = &http;
-        form = std::make_unique<TForm1>(o);
+        form = std::make_unique<MainWindow>(o);
     }
     ~WindowFixture() { ErrorBox::setReporter({}); }
 

@@ -20,12 +20,12 @@ std::string boldCount(std::string_view line, std::string_view marker) {
 // The page's category and site counts, read from its first "SITE MATCHES FOR" line.
 void readCounts(Harvest& h, std::string_view line) {
     const std::string categories = boldCount(line, "FOUND <B>");
-    h.state.YahooCategoryCount = toNumber(categories);
+    h.state.yahooCategoryCount = toNumber(categories);
     h.view.showEngineTotal(EngineId::Yahoo, categories);
     const std::string sites = boldCount(line, "CATEGORY AND <B>");
     // The label shows the site text before it is converted.
     h.view.showEngineTotal(EngineId::Yahoo, categories + "/" + bracketed(sites));
-    h.state.YahooSiteCount = toNumber(sites);
+    h.state.yahooSiteCount = toNumber(sites);
 }
 
 // What every line is tested for.
@@ -38,7 +38,7 @@ constexpr std::array<LineMarker, 3> kEveryLine = {{
 
 }  // namespace
 
-void YahooResults(Harvest& h, const PageLines& lines) {
+void readYahooPage(Harvest& h, const PageLines& lines) {
     constexpr EngineId kEngine = EngineId::Yahoo;
     std::int32_t harvesting = 0;
     std::string title;  // one buffer for every hit's filtered title
@@ -60,13 +60,13 @@ void YahooResults(Harvest& h, const PageLines& lines) {
                 const std::string_view rest = textFrom(line, p + 9);
                 const Pos g = posOf(">", rest);
                 const Pos e = posOfAny("</A>", rest);
-                FilterTitle(textFrom(rest, g + 1, e - 1 - g), title);
+                filterTitle(textFrom(rest, g + 1, e - 1 - g), title);
                 const std::string_view address = textFrom(rest, 1, g - 2);
-                AcceptHit(h, kEngine, title, address);
+                acceptHit(h, kEngine, title, address);
             }
         }
     }
-    RefreshCount(h);
+    refreshCount(h);
 }
 
 }  // namespace skimora

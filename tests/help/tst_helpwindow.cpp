@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "HelpPicture.h"
-#include "WebSHF.h"
+#include "HelpWindow.h"
 
 using namespace skimora;
 
@@ -109,11 +109,11 @@ private:
     void expectPage(const QString& panel);
     QWidget* control(const QString& name);
 
-    std::unique_ptr<THelpForm> form_;
+    std::unique_ptr<HelpWindow> form_;
 };
 
 void TestHelpForm::init() {
-    form_ = std::make_unique<THelpForm>();
+    form_ = std::make_unique<HelpWindow>();
     form_->showContents();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
 }
@@ -157,7 +157,7 @@ void TestHelpForm::expectPage(const QString& panel) {
 }
 
 void TestHelpForm::startsHiddenAtContents() {
-    THelpForm fresh;
+    HelpWindow fresh;
     QVERIFY(fresh.isWindow());
     QVERIFY(!fresh.isVisible());
     // The pages cost the program's start nothing until they are needed.
@@ -590,4 +590,4 @@ void TestHelpForm::buttonPicturesTakeTheMainWindowIcons() {
 }
 
 QTEST_MAIN(TestHelpForm)
-#include "tst_helpform.moc"
+#include "tst_helpwindow.moc"

@@ -1,4 +1,4 @@
-#include "RerOzavavU.h"
+#include "MainWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,14 +21,14 @@
 #include "ClickLabel.h"
 #include "CoreText.h"
 #include "ErrorBox.h"
-#include "HttpCli.h"
+#include "HelpWindow.h"
+#include "HttpClient.h"
 #include "MakerPages.h"
 #include "OpenUrl.h"
 #include "ResultGridModel.h"
 #include "ResultListFile.h"
 #include "RunDriver.h"
 #include "Settings.h"
-#include "WebSHF.h"
 
 namespace skimora {
 
@@ -45,7 +45,7 @@ std::string localPath(const QString& path) {
 
 }  // namespace
 
-TForm1::TForm1(TForm1Options options, QWidget* parent)
+MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
     : QMainWindow(parent), options_(std::move(options)) {
     if (options_.executablePath.isEmpty()) {
         options_.executablePath = QCoreApplication::applicationFilePath();
@@ -54,114 +54,114 @@ TForm1::TForm1(TForm1Options options, QWidget* parent)
         options_.endProcess = [](int status) { std::_Exit(status); };
     }
     scratchPath_ = options_.scratchPath.isEmpty() ? defaultScratchPath() : options_.scratchPath;
-    HttpCli1 = options_.http;
-    if (!HttpCli1) {
-        ownHttp_ = std::make_unique<HttpCli>();
-        HttpCli1 = ownHttp_.get();
+    http_ = options_.http;
+    if (!http_) {
+        ownHttp_ = std::make_unique<HttpClient>();
+        http_ = ownHttp_.get();
     }
     RunHost& host = *this;
-    driver_ = std::make_unique<RunDriver>(state_, grid_, host, *HttpCli1, localPath(scratchPath_));
+    driver_ = std::make_unique<RunDriver>(state_, grid_, host, *http_, localPath(scratchPath_));
     buildLayout();
-    FormCreate();
+    setUpStartState();
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
     // The result list and its model read the grid, a member that is gone before the base
     // class destroys the child widgets: they go first.
-    delete StringGrid1;
-    StringGrid1 = nullptr;
+    delete resultList_;
+    resultList_ = nullptr;
 }
 
-bool TForm1::searchRunning() const {
+bool MainWindow::searchRunning() const {
     return driver_->running();
 }
 
-QFileDialog* TForm1::openDialog() {
-    if (!OpenDialog1) {
+QFileDialog* MainWindow::openDialog() {
+    if (!openDialog_) {
         buildDialogs();
     }
-    return OpenDialog1;
+    return openDialog_;
 }
 
-QFileDialog* TForm1::saveDialog() {
-    if (!SaveDialog1) {
+QFileDialog* MainWindow::saveDialog() {
+    if (!saveDialog_) {
         buildDialogs();
     }
-    return SaveDialog1;
+    return saveDialog_;
 }
 
-void TForm1::FormCreate() {
-    AssPage->setCurrentWidget(SearchSheet);
+void MainWindow::setUpStartState() {
+    optionTabs_->setCurrentWidget(searchTab_);
     iniName_ = makeIniName(options_.executablePath);
     settingsPath_ =
         options_.settingsPath.isEmpty() ? defaultSettingsPath(iniName_) : options_.settingsPath;
     const ProxySettings proxy = readProxySettings(settingsPath_);
-    ProxyHostEdit->setText(proxy.host);
-    ProxyPortEdit->setText(proxy.port);
+    proxyHostEdit_->setText(proxy.host);
+    proxyPortEdit_->setText(proxy.port);
     exeDir_ = options_.executablePath.left(fileNameStart(options_.executablePath));
-    if (OpenDialog1) {
-        OpenDialog1->setDirectory(exeDir_);
+    if (openDialog_) {
+        openDialog_->setDirectory(exeDir_);
     }
-    state_.StopMark.clear();
-    StopBB->setEnabled(false);
-    WEngAllC->setChecked(true);
-    state_.EngineLimit.fill(200);
-    state_.harvest.EngineHits.fill(0);
+    state_.stopMark.clear();
+    stopButton_->setEnabled(false);
+    allEnginesBox_->setChecked(true);
+    state_.engineLimit.fill(200);
+    state_.harvest.engineHits.fill(0);
     for (int c = 0; c < ResultGrid::kColumns; ++c) {
         grid_.setCell(c, 0, kHeaderTexts[c]);
     }
-    StartBB->setEnabled(false);
-    Research->setEnabled(false);
-    state_.harvest.MaxUrls = 5000;
+    searchButton_->setEnabled(false);
+    researchButton_->setEnabled(false);
+    state_.harvest.maxUrls = 5000;
 }
 
 // ---- Program end, menus and links
 
-void TForm1::ExitBClick() {
+void MainWindow::onExitClicked() {
     guarded(this, [&] {
-        writeProxySettings(settingsPath_, {ProxyHostEdit->text(), ProxyPortEdit->text()});
+        writeProxySettings(settingsPath_, {proxyHostEdit_->text(), proxyPortEdit_->text()});
         options_.endProcess(0);
     });
 }
 
-void TForm1::Exit1Click() {
-    ExitBClick();
+void MainWindow::onExitChosen() {
+    onExitClicked();
 }
 
-void TForm1::SearchTips2Click() {
-    AssPage->setCurrentWidget(AboutSheet);
+void MainWindow::onAboutChosen() {
+    optionTabs_->setCurrentWidget(aboutTab_);
 }
 
-void TForm1::Help1Click() {
+void MainWindow::onContentsChosen() {
     if (!helpForm_) {
         return;
     }
-    helpForm_->setTabPictures(SearchSheet->grab(), AdvSheet->grab());
+    helpForm_->setTabPictures(searchTab_->grab(), advancedTab_->grab());
     helpForm_->setButtonPictures(buttonIcon(ButtonPicture::Search),
                                  buttonIcon(ButtonPicture::Research));
     helpForm_->showContents();
 }
 
-void TForm1::Label3Click() {
-    OpenUrl(MakerPages::home);
+void MainWindow::openHomePage() {
+    openUrl(MakerPages::home);
 }
-void TForm1::Image1DblClick() {
-    OpenUrl(MakerPages::ecard);
+void MainWindow::onPromoPictureDoubleClicked() {
+    openUrl(MakerPages::ecard);
 }
-void TForm1::Panel1Click() {
-    OpenUrl(MakerPages::ecard);
+void MainWindow::onPromoPanelClicked() {
+    openUrl(MakerPages::ecard);
 }
-void TForm1::Label17Click() {
-    OpenUrl(MakerPages::download);
+void MainWindow::openDownloadPage() {
+    openUrl(MakerPages::download);
 }
-void TForm1::Label19Click() {
-    OpenUrl(MakerPages::ecard);
+void MainWindow::openEcardPage() {
+    openUrl(MakerPages::ecard);
 }
-void TForm1::Label15MouseMove() {
-    Label15->setCursor(LinkCursor);
+void MainWindow::onHomeLinkHovered() {
+    homeLink_->setCursor(linkCursor_);
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (helpForm_) {
         helpForm_->hide();
     }
@@ -171,8 +171,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         hide();
         quitAfterRun_ = true;
-        state_.StopMark = "STOP";
-        HttpCli1->abort();
+        state_.stopMark = "STOP";
+        http_->abort();
         return;
     }
     event->accept();
@@ -181,82 +181,60 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 // ---- Search options
 
-void TForm1::SearchComboChange() {
-    StartBB->setEnabled(true);
-    Research->setEnabled(true);
+void MainWindow::onSearchTextChanged() {
+    searchButton_->setEnabled(true);
+    researchButton_->setEnabled(true);
 }
 
-void TForm1::AnyKeysClick() {
-    WEngAllC->setChecked(true);
-    SearchCombo->setEnabled(true);
+void MainWindow::onAnyKeywordChosen() {
+    allEnginesBox_->setChecked(true);
+    searchBox_->setEnabled(true);
 }
 
-void TForm1::AllKeysClick() {
-    WEngAllC->setChecked(true);
-    SearchCombo->setEnabled(true);
+void MainWindow::onAllKeywordsChosen() {
+    allEnginesBox_->setChecked(true);
+    searchBox_->setEnabled(true);
 }
 
-void TForm1::CustomKeysClick() {
-    StartBB->setEnabled(true);
-    WEngAllC->setChecked(false);
-    SearchCombo->setEnabled(false);
-    AssPage->setCurrentWidget(AdvSheet);
+void MainWindow::onAdvancedChosen() {
+    searchButton_->setEnabled(true);
+    allEnginesBox_->setChecked(false);
+    searchBox_->setEnabled(false);
+    optionTabs_->setCurrentWidget(advancedTab_);
 }
 
-void TForm1::engineBoxChanged(EngineId e, bool ticked) {
-    state_.EngineDone[e] = !ticked;
+void MainWindow::onEngineToggled(EngineId e, bool ticked) {
+    state_.engineDone[e] = !ticked;
     if (ticked && e != EngineId::Infoseek) {
-        WEngAllC->setChecked(false);
+        allEnginesBox_->setChecked(false);
     }
 }
 
-void TForm1::WEngInfoCClick(bool ticked) {
-    engineBoxChanged(EngineId::Infoseek, ticked);
-}
-void TForm1::WEngAltaCClick(bool ticked) {
-    engineBoxChanged(EngineId::AltaVista, ticked);
-}
-void TForm1::WEngExcCClick(bool ticked) {
-    engineBoxChanged(EngineId::Excite, ticked);
-}
-void TForm1::WEngHotCClick(bool ticked) {
-    engineBoxChanged(EngineId::HotBot, ticked);
-}
-void TForm1::WEngLycCClick(bool ticked) {
-    engineBoxChanged(EngineId::Lycos, ticked);
-}
-void TForm1::WEngWebcCClick(bool ticked) {
-    engineBoxChanged(EngineId::WebCrawler, ticked);
-}
-void TForm1::WEngYahooCClick(bool ticked) {
-    engineBoxChanged(EngineId::Yahoo, ticked);
-}
-
-void TForm1::WEngAllCClick(bool ticked) {
+void MainWindow::onAllEnginesToggled(bool ticked) {
     if (ticked) {
-        state_.EngineDone.fill(false);
+        state_.engineDone.fill(false);
     }
 }
 
-void TForm1::WAltaQChange() {
+void MainWindow::onAltaVistaQueryChanged() {
     if (engines_[EngineId::AltaVista].check->isChecked()) {
-        StartBB->setEnabled(true);
+        searchButton_->setEnabled(true);
     }
 }
 
 // ---- The run
 
-void TForm1::StartBClick() {
-    guarded(this, [&] { driver_->StartBClick(); });
+void MainWindow::onSearchClicked() {
+    guarded(this, [&] { driver_->search(); });
     afterRun();
 }
 
-void TForm1::ResearchClick() {
-    guarded(this, [&] { driver_->ResearchClick(); });
+void MainWindow::onResearchClicked() {
+    guarded(this, [&] { driver_->research(); });
     afterRun();
 }
 
-void TForm1::paceRunRepaints(bool running) {
+void MainWindow::paceRunRepaints(bool running) {
     // Pages from a fast server arrive far quicker than anyone reads a list or a status line,
     // and repainting them for every page would cost more than fetching the page: during a run
     // the list and the footer (status line and count) repaint at most every kRunRepaintMs,
@@ -268,19 +246,19 @@ void TForm1::paceRunRepaints(bool running) {
     const bool due = !running || since >= kRunRepaintMs;
     if (due) {
         runRepainted_.start();
-    } else if (StringGrid1->updatesEnabled()) {
+    } else if (resultList_->updatesEnabled()) {
         QTimer::singleShot(kRunRepaintMs - since, this, [this] { paceRunRepaints(false); });
     }
-    StringGrid1->setUpdatesEnabled(due);
+    resultList_->setUpdatesEnabled(due);
     footer_->setUpdatesEnabled(due);
     if (due && scrollHeld_) {
         scrollHeld_ = false;
         followNewRows_ = false;
-        StringGrid1->scrollToBottom();
+        resultList_->scrollToBottom();
     }
 }
 
-void TForm1::afterRun() {
+void MainWindow::afterRun() {
     if (!driver_->running()) {
         paceRunRepaints(false);
     }
@@ -289,44 +267,44 @@ void TForm1::afterRun() {
     }
 }
 
-void TForm1::StopBClick() {
-    driver_->StopBClick();
+void MainWindow::onStopClicked() {
+    driver_->stop();
 }
 
-void TForm1::SkipBClick() {
-    driver_->SkipBClick();
+void MainWindow::onSkipClicked() {
+    driver_->skip();
 }
 
 // ---- Result list
 
-void TForm1::StringGrid1DblClick() {
-    const QModelIndex current = StringGrid1->currentIndex();
+void MainWindow::openCurrentRow() {
+    const QModelIndex current = resultList_->currentIndex();
     if (!current.isValid()) {
         return;
     }
     const int row = ResultGridModel::gridRow(current.row());
     if (row > 0) {
-        OpenUrl(grid_.cell(1, row));
+        openUrl(grid_.cell(1, row));
     }
 }
 
-void TForm1::Open1Click() {
+void MainWindow::onOpenChosen() {
     guarded(this, [&] {
         if (openDialog()->exec() == QDialog::Accepted) {
-            LoadGrid();
+            loadList();
         }
     });
 }
 
-void TForm1::SaveAs1Click() {
+void MainWindow::onSaveAsChosen() {
     guarded(this, [&] {
         if (saveDialog()->exec() == QDialog::Accepted) {
-            SaveGrid();
+            saveList();
         }
     });
 }
 
-void TForm1::SaveGrid() {
+void MainWindow::saveList() {
     const QString chosen = saveDialog()->selectedFiles().value(0);
     if (chosen.isEmpty()) {
         return;
@@ -334,7 +312,7 @@ void TForm1::SaveGrid() {
     writeResultList(grid_, localPath(chosen + QStringLiteral(".skz")));
 }
 
-void TForm1::LoadGrid() {
+void MainWindow::loadList() {
     const QString chosen = openDialog()->selectedFiles().value(0);
     if (chosen.isEmpty()) {
         return;
@@ -346,59 +324,59 @@ void TForm1::LoadGrid() {
 
 // ---- What the run reads and shows
 
-std::string TForm1::searchText() {
-    return toCoreText(SearchCombo->currentText());
+std::string MainWindow::searchText() {
+    return toCoreText(searchBox_->currentText());
 }
 
-bool TForm1::engineTicked(EngineId e) {
+bool MainWindow::engineTicked(EngineId e) {
     return engines_[e].check->isChecked();
 }
 
-bool TForm1::allEnginesTicked() {
-    return WEngAllC->isChecked();
+bool MainWindow::allEnginesTicked() {
+    return allEnginesBox_->isChecked();
 }
 
-SearchMode TForm1::searchMode() {
-    if (CustomKeys->isChecked()) {
-        return SearchMode::smAdvanced;
+SearchMode MainWindow::searchMode() {
+    if (advancedRadio_->isChecked()) {
+        return SearchMode::Advanced;
     }
-    return AllKeys->isChecked() ? SearchMode::smAll : SearchMode::smAny;
+    return allKeywordsRadio_->isChecked() ? SearchMode::All : SearchMode::Any;
 }
 
-std::string TForm1::advancedQuery(EngineId e) {
+std::string MainWindow::advancedQuery(EngineId e) {
     return toCoreText(engines_[e].query->text());
 }
 
-std::string TForm1::proxyHost() {
-    return toCoreText(ProxyHostEdit->text());
+std::string MainWindow::proxyHost() {
+    return toCoreText(proxyHostEdit_->text());
 }
 
-std::string TForm1::proxyPort() {
-    return toCoreText(ProxyPortEdit->text());
+std::string MainWindow::proxyPort() {
+    return toCoreText(proxyPortEdit_->text());
 }
 
-bool TForm1::searchEnabled() {
-    return StartBB->isEnabled();
+bool MainWindow::searchEnabled() {
+    return searchButton_->isEnabled();
 }
 
-void TForm1::showStatus(const std::string& text) {
+void MainWindow::showStatus(const std::string& text) {
     // The status line is kept at a fixed size (see keepSteady) and shows a handful of texts
     // over and over: each is measured once, and one too wide for the line widens it.
     const QString shown = fromCoreText(text);
-    ProgL->setText(shown);
+    statusLabel_->setText(shown);
     if (!statusFits_.contains(shown)) {
         if (statusFits_.size() >= 64) {
             statusFits_.clear();
         }
         statusFits_.insert(shown);
-        const int wanted = ProgL->sizeHint().width();
-        if (wanted > ProgL->maximumWidth()) {
-            ProgL->setFixedWidth(wanted);
+        const int wanted = statusLabel_->sizeHint().width();
+        if (wanted > statusLabel_->maximumWidth()) {
+            statusLabel_->setFixedWidth(wanted);
         }
     }
 }
 
-void TForm1::markAskedEngine(EngineId asked) {
+void MainWindow::markAskedEngine(EngineId asked) {
     for (EngineId e : kAllEngines) {
         QLabel* label = engines_[e].total;
         const QColor color = e == asked ? QColor(255, 0, 0) : QColor(0, 0, 0);
@@ -410,31 +388,31 @@ void TForm1::markAskedEngine(EngineId asked) {
     }
 }
 
-void TForm1::setSearchEnabled(bool enabled) {
-    StartBB->setEnabled(enabled);
+void MainWindow::setSearchEnabled(bool enabled) {
+    searchButton_->setEnabled(enabled);
 }
 
-void TForm1::setStopEnabled(bool enabled) {
-    StopBB->setEnabled(enabled);
+void MainWindow::setStopEnabled(bool enabled) {
+    stopButton_->setEnabled(enabled);
 }
 
-void TForm1::showSearchTab() {
-    AssPage->setCurrentWidget(SearchSheet);
+void MainWindow::showSearchTab() {
+    optionTabs_->setCurrentWidget(searchTab_);
 }
 
-void TForm1::addSearchHistory(const std::string& address) {
+void MainWindow::addSearchHistory(const std::string& address) {
     // Adding the first entry to an empty editable list would make it the search text; the
     // search text must stay as the user typed it.
-    const QSignalBlocker block(SearchCombo);
-    const QString text = SearchCombo->currentText();
-    SearchCombo->addItem(fromCoreText(address));
-    if (SearchCombo->currentText() != text) {
-        SearchCombo->setCurrentIndex(-1);
-        SearchCombo->setEditText(text);
+    const QSignalBlocker block(searchBox_);
+    const QString text = searchBox_->currentText();
+    searchBox_->addItem(fromCoreText(address));
+    if (searchBox_->currentText() != text) {
+        searchBox_->setCurrentIndex(-1);
+        searchBox_->setEditText(text);
     }
 }
 
-void TForm1::setBusy(bool busy) {
+void MainWindow::setBusy(bool busy) {
     if (busy) {
         if (busyDepth_++ == 0) {
             setCursor(Qt::WaitCursor);
@@ -445,12 +423,12 @@ void TForm1::setBusy(bool busy) {
     }
 }
 
-void TForm1::showEngineTotal(EngineId e, const std::string& caption) {
+void MainWindow::showEngineTotal(EngineId e, const std::string& caption) {
     engines_[e].total->setText(fromCoreText(caption));
 }
 
-void TForm1::showCount(const std::string& caption) {
-    ECount->setText(fromCoreText(caption));
+void MainWindow::showCount(const std::string& caption) {
+    countLabel_->setText(fromCoreText(caption));
 }
 
 }  // namespace skimora

@@ -21,7 +21,7 @@ constexpr std::array<LineMarker, 3> kEveryLine = {{
 
 }  // namespace
 
-void InfoseekResults(Harvest& h, const PageLines& lines) {
+void readInfoseekPage(Harvest& h, const PageLines& lines) {
     constexpr EngineId kEngine = EngineId::Infoseek;
     std::int32_t hideSummaries = 0;  // first one starts the hits, the second ends them
     for (const std::string_view line : lines) {
@@ -30,11 +30,11 @@ void InfoseekResults(Harvest& h, const PageLines& lines) {
             break;
         }
         // Read once per run: a stored total other than 0 is kept until the next run clears it.
-        if (h.state.EngineTotal[kEngine] == 0) {
+        if (h.state.engineTotal[kEngine] == 0) {
             if (const Pos t = posOf("Infoseek found", line); t > 0) {
                 const std::string digits = noCommas(textFrom(line, t + 15));
                 const std::int32_t n = toNumber(trimmed(digits));
-                h.state.EngineTotal[kEngine] = n;
+                h.state.engineTotal[kEngine] = n;
                 h.view.showEngineTotal(kEngine, bracketed(std::to_string(n)));
             }
         }
@@ -48,11 +48,11 @@ void InfoseekResults(Harvest& h, const PageLines& lines) {
             if (const Pos p = marks.at(kHit); p > 0) {
                 const std::string_view address = standardAddress(addressArea(line, p));
                 const std::string_view title = titleAfterTag(line, "</a>");
-                AcceptHit(h, kEngine, title, address);
+                acceptHit(h, kEngine, title, address);
             }
         }
     }
-    RefreshCount(h);
+    refreshCount(h);
 }
 
 }  // namespace skimora

@@ -21,7 +21,7 @@ constexpr std::array<LineMarker, 3> kEveryLine = {{
 
 }  // namespace
 
-void ExciteResults(Harvest& h, const PageLines& lines) {
+void readExcitePage(Harvest& h, const PageLines& lines) {
     constexpr EngineId kEngine = EngineId::Excite;
     std::int32_t harvesting = 0;
     for (const std::string_view line : lines) {
@@ -33,7 +33,7 @@ void ExciteResults(Harvest& h, const PageLines& lines) {
             // The first "m=" of the line; on the expected line it ends the "num=" above.
             const Pos m = posOf("m=", line);
             const std::string s = noCommas(textBefore(textFrom(line, m + 2), "&"));
-            h.state.EngineTotal[kEngine] = toNumber(s);
+            h.state.engineTotal[kEngine] = toNumber(s);
             h.view.showEngineTotal(kEngine, bracketed(s));
         }
         // Once on, the switch stays on: the text need not be looked for again.
@@ -47,11 +47,11 @@ void ExciteResults(Harvest& h, const PageLines& lines) {
             if (const Pos p = marks.at(kHit); p > 0) {
                 const std::string_view address = standardAddress(addressArea(line, p));
                 const std::string_view title = titleAfterTag(line, "</A>");
-                AcceptHit(h, kEngine, title, address);
+                acceptHit(h, kEngine, title, address);
             }
         }
     }
-    RefreshCount(h);
+    refreshCount(h);
 }
 
 }  // namespace skimora

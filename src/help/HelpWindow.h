@@ -16,10 +16,10 @@ struct HelpTopic;
 // time. A second top-level window that lives hidden from program start to end; the main
 // window shows it from its Help menu and shares nothing else with it. Its pages are made the
 // first time they are needed.
-class THelpForm : public QWidget {
+class HelpWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit THelpForm(QWidget* parent = nullptr);
+    explicit HelpWindow(QWidget* parent = nullptr);
 
     void setVisible(bool visible) override;  // makes the pages before they are first shown
 
@@ -33,56 +33,32 @@ public:
     void setButtonPictures(const QIcon& search, const QIcon& research);
 
 public slots:
-    void HelpClose();
-    void HcontentsbClick();
-
-    // Contents entries and cross-reference words
-    void Label2Click();
-    void Label3Click();
-    void Label4Click();
-    void Label5Click();
-    void AnyKVisClick();
-    void AllKVisClick();
-    void AdvModeVisClick();
-    void SetUpVisClick();
-    void SearchVisClick();
-    void StopVisClick();
-    void Label123Click();
-    void Label124Click();
-
-    // The "<<" and ">>" chain
-    void helpnext4();
-    void HelpNext1Click();
-    void Helpprev2Click();
-    void HelpNext2Click();
-    void Helpprev3Click();
-    void HelpNext3Click();
-    void helpprev4click();
-    void helpprev5Click();
-    void helpnext5Click();
-    void helpprev6Click();
-    void helpnext6click();
-    void helpprev7Click();
-    void helpnext7Click();
-    void helpprev8Click();
-    void helpnext8Click();
-    void helpprev9Click();
-    void helpnext9Click();
-    void helpprev10Click();
-    void helpnext10Click();
-    void helpprev11Click();
-    void helpnext11Click();
-    void helpprev12Click();
+    void closeHelp();
+    // One slot per page: the contents entries, the cross-reference words and the "<<" and ">>"
+    // chain all lead to a page.
+    void showContentsPage();
+    void showOverview();
+    void showSearchingModes();
+    void showAdvancedMode();
+    void showAdvancedModeMore();
+    void showAnyKeyword();
+    void showAllKeywords();
+    void showAdvanced();
+    void showSetup();
+    void showSearch();
+    void showStop();
+    void showSkip();
+    void showExit();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    using Handler = void (THelpForm::*)();
+    using Handler = void (HelpWindow::*)();
 
     void ensurePages();
-    void showPage(QWidget* THelpForm::*page);
+    void showPage(QWidget* HelpWindow::*page);
     // Contents and Close act alike on every page; "<<" and ">>" each have their own target.
     // A page without a ">>" target leaves that button unconnected.
     void wireTopic(const HelpTopic& topic, Handler prev, Handler next);
@@ -105,19 +81,19 @@ private:
     bool placed_ = false;
     bool pagesMade_ = false;
 
-    QWidget* HPanel0 = nullptr;   // Contents
-    QWidget* Hpanel1 = nullptr;   // Overview
-    QWidget* Hpanel2 = nullptr;   // Searching Modes
-    QWidget* Hpanel3 = nullptr;   // Advanced Mode
-    QWidget* hpanel4 = nullptr;   // Advanced Mode, continued
-    QWidget* hpanel5 = nullptr;   // Any Keyword
-    QWidget* hpanel6 = nullptr;   // All Keywords
-    QWidget* hpanel7 = nullptr;   // Advanced
-    QWidget* hpanel8 = nullptr;   // Setup
-    QWidget* hpanel9 = nullptr;   // Search
-    QWidget* Hpanel10 = nullptr;  // Stop
-    QWidget* hpanel11 = nullptr;  // Skip
-    QWidget* hpanel12 = nullptr;  // Exit
+    QWidget* contentsPage_ = nullptr;          // Contents
+    QWidget* overviewPage_ = nullptr;          // Overview
+    QWidget* searchingModesPage_ = nullptr;    // Searching Modes
+    QWidget* advancedModePage_ = nullptr;      // Advanced Mode
+    QWidget* advancedModeMorePage_ = nullptr;  // Advanced Mode, continued
+    QWidget* anyKeywordPage_ = nullptr;        // Any Keyword
+    QWidget* allKeywordsPage_ = nullptr;       // All Keywords
+    QWidget* advancedPage_ = nullptr;          // Advanced
+    QWidget* setupPage_ = nullptr;             // Setup
+    QWidget* searchPage_ = nullptr;            // Search
+    QWidget* stopPage_ = nullptr;              // Stop
+    QWidget* skipPage_ = nullptr;              // Skip
+    QWidget* exitPage_ = nullptr;              // Exit
 
     HelpPicture* anyKeywordPicture_ = nullptr;
     HelpPicture* allKeywordsPicture_ = nullptr;

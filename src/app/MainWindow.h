@@ -30,10 +30,10 @@ class ClickLabel;
 class HttpTransport;
 class ResultGridModel;
 class RunDriver;
-class THelpForm;
+class HelpWindow;
 
 // What the window is given from outside; the defaults are what the program uses.
-struct TForm1Options {
+struct MainWindowOptions {
     QString executablePath;  // the settings file's name is made from it; default: this program
     QString settingsPath;    // default: the configuration folder, under that name
     QString scratchPath;     // default: dizorer.tmp in the user's cache folder
@@ -43,19 +43,19 @@ struct TForm1Options {
 
 // The main window: the search options, the buttons, the result list and the menus. It holds
 // the run state and the result grid and lets the run driver read and write its controls.
-class TForm1 : public QMainWindow, private RunHost {
+class MainWindow : public QMainWindow, private RunHost {
     Q_OBJECT
 public:
-    explicit TForm1(TForm1Options options = {}, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(MainWindowOptions options = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    void setHelpForm(THelpForm* help) { helpForm_ = help; }
+    void setHelpForm(HelpWindow* help) { helpForm_ = help; }
 
     // Run state and grid, as the handlers leave them.
     RunState& runState() { return state_; }
     ResultGrid& grid() { return grid_; }
-    const QString& IniName() const { return iniName_; }
-    const QString& ExeDir() const { return exeDir_; }
+    const QString& iniName() const { return iniName_; }
+    const QString& exeDir() const { return exeDir_; }
     const QString& settingsPath() const { return settingsPath_; }
     const QString& scratchPath() const { return scratchPath_; }
     bool searchRunning() const;
@@ -65,45 +65,39 @@ public:
     QFileDialog* saveDialog();
 
 public slots:
-    void FormCreate();
-    void ExitBClick();
-    void Exit1Click();
-    void SearchTips2Click();
-    void Help1Click();
-    void Label3Click();
-    void Image1DblClick();
-    void Panel1Click();
-    void Label17Click();
-    void Label19Click();
-    void Label15MouseMove();
+    void setUpStartState();
+    void onExitClicked();
+    void onExitChosen();
+    void onAboutChosen();
+    void onContentsChosen();
+    void openHomePage();
+    void onPromoPictureDoubleClicked();
+    void onPromoPanelClicked();
+    void openDownloadPage();
+    void openEcardPage();
+    void onHomeLinkHovered();
 
     // Search options
-    void SearchComboChange();
-    void AnyKeysClick();
-    void AllKeysClick();
-    void CustomKeysClick();
-    void WEngInfoCClick(bool ticked);
-    void WEngAltaCClick(bool ticked);
-    void WEngExcCClick(bool ticked);
-    void WEngHotCClick(bool ticked);
-    void WEngLycCClick(bool ticked);
-    void WEngWebcCClick(bool ticked);
-    void WEngYahooCClick(bool ticked);
-    void WEngAllCClick(bool ticked);
-    void WAltaQChange();
+    void onSearchTextChanged();
+    void onAnyKeywordChosen();
+    void onAllKeywordsChosen();
+    void onAdvancedChosen();
+    void onEngineToggled(EngineId e, bool ticked);
+    void onAllEnginesToggled(bool ticked);
+    void onAltaVistaQueryChanged();
 
     // The run
-    void StartBClick();
-    void ResearchClick();
-    void StopBClick();
-    void SkipBClick();
+    void onSearchClicked();
+    void onResearchClicked();
+    void onStopClicked();
+    void onSkipClicked();
 
     // Result list
-    void StringGrid1DblClick();
-    void Open1Click();
-    void SaveAs1Click();
-    void SaveGrid();
-    void LoadGrid();
+    void openCurrentRow();
+    void onOpenChosen();
+    void onSaveAsChosen();
+    void saveList();
+    void loadList();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -117,16 +111,15 @@ private:
 
     void buildLayout();
     QWidget* buildControlPanel();
-    QWidget* buildSearchSheet();
-    QWidget* buildAdvSheet();
-    QWidget* buildSetupSheet();
-    QWidget* buildAboutSheet();
+    QWidget* buildSearchTab();
+    QWidget* buildAdvancedTab();
+    QWidget* buildSetupTab();
+    QWidget* buildAboutTab();
     QWidget* buildButtonColumn();
     QWidget* buildGrid();
     QWidget* buildFooter();
     void buildMenus();
     void buildDialogs();
-    void engineBoxChanged(EngineId e, bool ticked);
     void afterRun();
     void paceRunRepaints(bool running);
 
@@ -149,19 +142,19 @@ private:
     void showEngineTotal(EngineId e, const std::string& caption) override;
     void showCount(const std::string& caption) override;
 
-    TForm1Options options_;
+    MainWindowOptions options_;
     QString iniName_;
     QString exeDir_;
     QString settingsPath_;
     QString scratchPath_;
-    Qt::CursorShape LinkCursor = Qt::PointingHandCursor;
+    Qt::CursorShape linkCursor_ = Qt::PointingHandCursor;
     RunState state_;
     ResultGrid grid_;
     std::unique_ptr<HttpTransport> ownHttp_;
-    HttpTransport* HttpCli1 = nullptr;
+    HttpTransport* http_ = nullptr;
     std::unique_ptr<RunDriver> driver_;
     ResultGridModel* model_ = nullptr;
-    THelpForm* helpForm_ = nullptr;
+    HelpWindow* helpForm_ = nullptr;
     bool quitAfterRun_ = false;
     bool followNewRows_ = false;
     bool scrollPending_ = false;
@@ -172,44 +165,44 @@ private:
     QWidget* footer_ = nullptr;  // the status line and the count
 
     // Controls
-    QWidget* popupP = nullptr;
-    QWidget* AdPanel = nullptr;
-    QTabWidget* AssPage = nullptr;
-    QWidget* SearchSheet = nullptr;
-    QWidget* AdvSheet = nullptr;
-    QWidget* SetupSheet = nullptr;
-    QWidget* AboutSheet = nullptr;
-    QToolButton* StartBB = nullptr;
-    QToolButton* Research = nullptr;
-    QToolButton* StopBB = nullptr;
-    QToolButton* BitBtn2 = nullptr;
-    QToolButton* BitBtn3 = nullptr;
-    QTableView* StringGrid1 = nullptr;
-    QLabel* ProgL = nullptr;
-    QLabel* Label13 = nullptr;
-    QLabel* ECount = nullptr;
-    QComboBox* SearchCombo = nullptr;
-    QRadioButton* AnyKeys = nullptr;
-    QRadioButton* AllKeys = nullptr;
-    QRadioButton* CustomKeys = nullptr;
-    QWidget* Panel1 = nullptr;
-    ClickLabel* Image1 = nullptr;
-    ClickLabel* Label3 = nullptr;
-    ClickLabel* Label4 = nullptr;
+    QWidget* topStrip_ = nullptr;
+    QWidget* controlPanel_ = nullptr;
+    QTabWidget* optionTabs_ = nullptr;
+    QWidget* searchTab_ = nullptr;
+    QWidget* advancedTab_ = nullptr;
+    QWidget* setupTab_ = nullptr;
+    QWidget* aboutTab_ = nullptr;
+    QToolButton* searchButton_ = nullptr;
+    QToolButton* researchButton_ = nullptr;
+    QToolButton* stopButton_ = nullptr;
+    QToolButton* skipButton_ = nullptr;
+    QToolButton* exitButton_ = nullptr;
+    QTableView* resultList_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    QLabel* countCaption_ = nullptr;
+    QLabel* countLabel_ = nullptr;
+    QComboBox* searchBox_ = nullptr;
+    QRadioButton* anyKeywordRadio_ = nullptr;
+    QRadioButton* allKeywordsRadio_ = nullptr;
+    QRadioButton* advancedRadio_ = nullptr;
+    QWidget* promoPanel_ = nullptr;
+    ClickLabel* promoPicture_ = nullptr;
+    ClickLabel* promoHeadline_ = nullptr;
+    ClickLabel* promoClickHere_ = nullptr;
     PerEngine<EngineControls> engines_;
-    QCheckBox* WEngAllC = nullptr;
-    QLineEdit* ProxyHostEdit = nullptr;
-    QLineEdit* ProxyPortEdit = nullptr;
-    ClickLabel* Label15 = nullptr;
-    ClickLabel* Label17 = nullptr;
-    ClickLabel* Label19 = nullptr;
-    QAction* Open1 = nullptr;
-    QAction* SaveAs1 = nullptr;
-    QAction* Exit1 = nullptr;
-    QAction* Help1 = nullptr;
-    QAction* SearchTips2 = nullptr;
-    QFileDialog* OpenDialog1 = nullptr;
-    QFileDialog* SaveDialog1 = nullptr;
+    QCheckBox* allEnginesBox_ = nullptr;
+    QLineEdit* proxyHostEdit_ = nullptr;
+    QLineEdit* proxyPortEdit_ = nullptr;
+    ClickLabel* homeLink_ = nullptr;
+    ClickLabel* downloadLink_ = nullptr;
+    ClickLabel* ecardLink_ = nullptr;
+    QAction* openAction_ = nullptr;
+    QAction* saveAsAction_ = nullptr;
+    QAction* exitAction_ = nullptr;
+    QAction* contentsAction_ = nullptr;
+    QAction* aboutAction_ = nullptr;
+    QFileDialog* openDialog_ = nullptr;
+    QFileDialog* saveDialog_ = nullptr;
 };
 
 }  // namespace skimora

@@ -27,7 +27,7 @@ constexpr std::array<LineMarker, 4> kEveryLine = {{
 
 }  // namespace
 
-void WebcrawlerResults(Harvest& h, const PageLines& lines) {
+void readWebCrawlerPage(Harvest& h, const PageLines& lines) {
     constexpr EngineId kEngine = EngineId::WebCrawler;
     std::int32_t harvesting = 0;
     for (const std::string_view line : lines) {
@@ -36,9 +36,9 @@ void WebcrawlerResults(Harvest& h, const PageLines& lines) {
             break;
         }
         // Read until a positive total is stored; the next run start clears it.
-        if (h.state.EngineTotal[kEngine] <= 0 && has(line, "Top") && has(line, "of")) {
+        if (h.state.engineTotal[kEngine] <= 0 && has(line, "Top") && has(line, "of")) {
             const std::string s = noCommas(afterBlank(afterBlank(afterBlank(line))));
-            h.state.EngineTotal[kEngine] = toNumber(s);
+            h.state.engineTotal[kEngine] = toNumber(s);
             h.view.showEngineTotal(kEngine, bracketed(s));
         }
         // "Search Options" switches harvesting on and keeps its own line from being a hit;
@@ -56,11 +56,11 @@ void WebcrawlerResults(Harvest& h, const PageLines& lines) {
                 const std::string_view address = standardAddress(area);
                 const std::string_view title =
                     textBefore(textFrom(area, posOf(">", area) + 1), "<");
-                AcceptHit(h, kEngine, title, address);
+                acceptHit(h, kEngine, title, address);
             }
         }
     }
-    RefreshCount(h);
+    refreshCount(h);
 }
 
 }  // namespace skimora

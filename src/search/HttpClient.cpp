@@ -1,4 +1,4 @@
-#include "HttpCli.h"
+#include "HttpClient.h"
 
 #include <QEventLoop>
 #include <QFileDevice>
@@ -18,7 +18,7 @@ namespace {
 constexpr qint64 kReadChunk = 64 * 1024;
 
 [[noreturn]] void requestFailure(const std::string& reason) {
-    throw EHttpException(0, reason);
+    throw HttpRequestFailure(0, reason);
 }
 
 char lowerAscii(char c) {
@@ -247,7 +247,7 @@ std::string requestFor(const Address& address, bool viaProxy) {
 }  // namespace
 
 // The state of one request and its answer, shared by the socket's handlers and abort().
-struct HttpCli::Exchange {
+struct HttpClient::Exchange {
     QEventLoop* loop = nullptr;
     QTcpSocket* socket = nullptr;
     std::string host;
@@ -262,22 +262,22 @@ struct HttpCli::Exchange {
     std::string message;  // the reason of a failure, or the target of a relocation
 };
 
-HttpCli::HttpCli(QObject* parent) : QObject(parent) {}
+HttpClient::HttpClient(QObject* parent) : QObject(parent) {}
 
-HttpCli::~HttpCli() {
+HttpClient::~HttpClient() {
     // Destroyed from a handler while a get waits: let that get unwind without us.
     if (current_ != nullptr) {
         finish(*current_, End::Interrupted);
     }
 }
 
-void HttpCli::get() {
+void HttpClient::get() {
     if (busy_) {
-        throw EHttpException(0, "a get is already under way");
+        throw HttpRequestFailure(0, "a get is already under way");
     }
     busy_ = true;
     abortRequested_ = false;
-    const QPointer<HttpCli> self(this);
+    const QPointer<HttpClient> self(this);
     const auto becomeIdle = qScopeGuard([self] {
         if (self) {
             self->busy_ = false;
@@ -301,7 +301,7 @@ void HttpCli::get() {
         ex.sink = sink;
         ex.hasSink = sink != nullptr;
         if (!exchange(ex)) {
-            throw EHttpException(0, "the HTTP client was destroyed during the get");
+            throw HttpRequestFailure(0, "the HTTP client was destroyed during the get");
         }
         switch (ex.end) {
             case End::Done:
@@ -309,25 +309,25 @@ void HttpCli::get() {
             case End::Relocated:
                 break;
             case End::RequestFailure:
-                throw EHttpException(ex.statusCode, ex.message);
+                throw HttpRequestFailure(ex.statusCode, ex.message);
             case End::OtherFailure:
                 throw std::runtime_error(ex.message);
             case End::None:
             case End::Interrupted:
-                throw EHttpException(0, "the wait for the answer was interrupted");
+                throw HttpRequestFailure(0, "the wait for the answer was interrupted");
         }
         if (abortRequested_) {
-            throw EHttpException(0, "aborted");
+            throw HttpRequestFailure(0, "aborted");
         }
         if (relocations == kMaxRelocations) {
-            throw EHttpException(0,
-                                 "more than " + std::to_string(kMaxRelocations) + " relocations");
+            throw HttpRequestFailure(
+                0, "more than " + std::to_string(kMaxRelocations) + " relocations");
         }
         address = relocated(address, ex.message);
     }
 }
 
-void HttpCli::abort() {
+void HttpClient::abort() {
     if (!busy_) {
         return;
     }
@@ -337,13 +337,13 @@ void HttpCli::abort() {
     }
 }
 
-bool HttpCli::exchange(Exchange& ex) {
+bool HttpClient::exchange(Exchange& ex) {
     if (isReservedInvalidName(ex.host)) {
         ex.end = End::RequestFailure;
         ex.message = "host not found: " + ex.host;
         return true;
     }
-    const QPointer<HttpCli> self(this);
+    const QPointer<HttpClient> self(this);
     QEventLoop loop;
     QTcpSocket socket;
     socket.setProxy(QNetworkProxy::NoProxy);
@@ -374,7 +374,7 @@ bool HttpCli::exchange(Exchange& ex) {
     return true;
 }
 
-void HttpCli::readAnswer(Exchange& ex) {
+void HttpClient::readAnswer(Exchange& ex) {
     while (ex.end == End::None) {
         const QByteArray chunk = ex.socket->read(kReadChunk);
         if (chunk.isEmpty()) {
@@ -404,7 +404,7 @@ void HttpCli::readAnswer(Exchange& ex) {
     }
 }
 
-void HttpCli::answerEnded(Exchange& ex) {
+void HttpClient::answerEnded(Exchange& ex) {
     readAnswer(ex);
     if (ex.end != End::None) {
         return;
@@ -417,7 +417,7 @@ void HttpCli::answerEnded(Exchange& ex) {
     }
 }
 
-void HttpCli::socketFailed(Exchange& ex, QAbstractSocket::SocketError error) {
+void HttpClient::socketFailed(Exchange& ex, QAbstractSocket::SocketError error) {
     if (error == QAbstractSocket::RemoteHostClosedError) {
         answerEnded(ex);
         return;
@@ -437,7 +437,7 @@ void HttpCli::socketFailed(Exchange& ex, QAbstractSocket::SocketError error) {
     }
 }
 
-void HttpCli::writeBody(Exchange& ex, const std::string& bytes) {
+void HttpClient::writeBody(Exchange& ex, const std::string& bytes) {
     if (bytes.empty() || !ex.hasSink) {
         return;
     }
@@ -458,7 +458,7 @@ void HttpCli::writeBody(Exchange& ex, const std::string& bytes) {
     }
 }
 
-void HttpCli::finish(Exchange& ex, End end, int statusCode, const std::string& message) {
+void HttpClient::finish(Exchange& ex, End end, int statusCode, const std::string& message) {
     if (ex.end != End::None) {
         return;
     }

@@ -22,7 +22,7 @@ constexpr std::array<LineMarker, 4> kEveryLine = {{
 
 }  // namespace
 
-void HotBotResults(Harvest& h, const PageLines& lines) {
+void readHotBotPage(Harvest& h, const PageLines& lines) {
     constexpr EngineId kEngine = EngineId::HotBot;
     std::int32_t breakdowns = 0;  // first one starts the hits, the second ends them
     for (const std::string_view line : lines) {
@@ -39,7 +39,7 @@ void HotBotResults(Harvest& h, const PageLines& lines) {
         if (marks.has(kTotal)) {
             // The number stands at a fixed column of the line.
             const std::string s = noCommas(textBefore(textFrom(line, 66), " "));
-            h.state.EngineTotal[kEngine] = toNumber(s);
+            h.state.engineTotal[kEngine] = toNumber(s);
             h.view.showEngineTotal(kEngine, bracketed(s));
         }
         if (breakdowns > 0) {
@@ -50,11 +50,11 @@ void HotBotResults(Harvest& h, const PageLines& lines) {
                 std::string_view b = textFrom(area, posOf("</A>", area) + 4);
                 b = textFrom(b, posOf("\">", b) + 2);
                 const std::string_view title = textBefore(b, "</A>");
-                AcceptHit(h, kEngine, title, address);
+                acceptHit(h, kEngine, title, address);
             }
         }
     }
-    RefreshCount(h);
+    refreshCount(h);
 }
 
 }  // namespace skimora

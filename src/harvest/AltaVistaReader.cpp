@@ -32,7 +32,7 @@ constexpr std::array<LineMarker, 4> kEveryLine = {{
 
 }  // namespace
 
-void AltaVistaResults(Harvest& h, const PageLines& lines) {
+void readAltaVistaPage(Harvest& h, const PageLines& lines) {
     constexpr EngineId kEngine = EngineId::AltaVista;
     std::int32_t harvesting = 0;
     for (const std::string_view line : lines) {
@@ -43,7 +43,7 @@ void AltaVistaResults(Harvest& h, const PageLines& lines) {
         if (const Pos m = marks.at(kTotal); m > 0) {
             harvesting = 1;
             const std::string s = totalText(line, m);
-            h.state.EngineTotal[kEngine] = toNumber(s);
+            h.state.engineTotal[kEngine] = toNumber(s);
             h.view.showEngineTotal(kEngine, bracketed(s));
         }
         if (marks.has(kPages)) {
@@ -62,12 +62,12 @@ void AltaVistaResults(Harvest& h, const PageLines& lines) {
                     textBefore(textFrom(area, posOf("<b>", area) + 3), "</b>");
                 // An address holding an escape (%) is left out.
                 if (!has(address, "%")) {
-                    AcceptHit(h, kEngine, title, address);
+                    acceptHit(h, kEngine, title, address);
                 }
             }
         }
     }
-    RefreshCount(h);
+    refreshCount(h);
 }
 
 }  // namespace skimora

@@ -20,8 +20,8 @@ constexpr std::array<LineMarker, 3> kEveryLine = {{
 
 }  // namespace
 
-// Lycos reports no usable total: its label and EngineTotal stay as they are.
-void LycosResults(Harvest& h, const PageLines& lines) {
+// Lycos reports no usable total: its label and engineTotal stay as they are.
+void readLycosPage(Harvest& h, const PageLines& lines) {
     constexpr EngineId kEngine = EngineId::Lycos;
     std::int32_t nextPages = 0;  // first one starts the hits, the second ends them
     for (const std::string_view line : lines) {
@@ -42,11 +42,11 @@ void LycosResults(Harvest& h, const PageLines& lines) {
                 const std::string_view address = standardAddress(addressArea(line, p));
                 const std::string_view title =
                     textBeforeAny(textFrom(line, posOfAny("<B>", line) + 3), "</B>");
-                AcceptHit(h, kEngine, title, address);
+                acceptHit(h, kEngine, title, address);
             }
         }
     }
-    RefreshCount(h);
+    refreshCount(h);
 }
 
 }  // namespace skimora

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+class QIODevice;
+
+namespace skimora {
+
+// The request failure of the HTTP client: a status of 400 or more, a name or connection
+// failure, an abort, a malformed answer, or a get started while one is under way. Distinct
+// from every other failure: the page fetch handles this one and nothing else.
+// statusCode is the answer's status when the server refused the request, and 0 when no
+// usable answer came (the reason then says why).
+class HttpRequestFailure : public std::runtime_error {
+public:
+    HttpRequestFailure(int statusCode, const std::string& reason)
+        : std::runtime_error(statusCode > 0 ? std::to_string(statusCode) + " " + reason : reason),
+          statusCode_(statusCode),
+          reason_(reason) {}
+    int statusCode() const { return statusCode_; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    int statusCode_;
+    std::string reason_;
+};
+
+// The operations the page fetch needs of an HTTP client.
+class HttpTransport {
+public:
+    virtual ~HttpTransport() = default;
+    // "" for a direct connection; else "host" or "host:port".
+    virtual void setProxy(const std::string& proxy) = 0;
+    // The proxy port when the proxy text carries none.
+    virtual void setProxyPort(const std::string& port) = 0;
+    virtual void setUrl(const std::string& url) = 0;
+    // Where the body of the final answer is written as it arrives; nullptr for none.
+    virtual void setReceiveSink(QIODevice* sink) = 0;
+    // Returns when the exchange is over; the window keeps handling input meanwhile.
+    // Throws HttpRequestFailure on a request failure. A sink that cannot take the body ends
+    // the get with std::runtime_error instead: that is not a request failure.
+    // The settings are read when the get starts; changing them during a get affects the
+    // next one.
+    virtual void get() = 0;
+    // Ends a get under way promptly with the request failure; no effect otherwise.
+    virtual void abort() = 0;
+    virtual bool busy() const = 0;
+};
+
+}  // namespace skimora
