@@ -44,7 +44,7 @@ struct SearchRun {
     }
 
     void run() {
-        window->form().search();
+        window->form().onSearchClicked();
         settleEvents();
     }
 

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         form.findChild<QLineEdit*>(QStringLiteral("ProxyPortEdit"))
             ->setText(QString::number(searchPort));
         form.findChild<QComboBox*>(QStringLiteral("SearchCombo"))->setEditText("fish");
-        form.search();
+        form.onSearchClicked();
         const QString status = form.findChild<QLabel*>(QStringLiteral("ProgL"))->text();
         if (status != QLatin1String("[FINISHED]") || !errors.isEmpty()) {
             std::fprintf(stderr, "bench_window: the search ended with %s %s\n", qPrintable(status),
