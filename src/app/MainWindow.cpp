@@ -313,11 +313,18 @@ void MainWindow::saveList() {
 }
 
 void MainWindow::loadList() {
-    const QString chosen = openDialog()->selectedFiles().value(0);
-    if (chosen.isEmpty()) {
+    loadListFile(openDialog()->selectedFiles().value(0));
+}
+
+void MainWindow::openList(const QString& path) {
+    guarded(this, [&] { loadListFile(path); });
+}
+
+void MainWindow::loadListFile(const QString& path) {
+    if (path.isEmpty()) {
         return;
     }
-    readResultList(localPath(chosen), grid_);
+    readResultList(localPath(path), grid_);
     rebuildFromGrid(grid_, state_.harvest);
     showCount(std::to_string(std::max(grid_.rowCount() - 2, 0)));
 }

@@ -97,7 +97,14 @@ public slots:
     void onOpenChosen();
     void onSaveAsChosen();
     void saveList();
+    // Loads the file the open dialog chose.
     void loadList();
+    // Loads the list in path as File > Open does, a failure shown in the same error box: for a
+    // list named on the command line.
+    void openList(const QString& path);
+    // Reads path into the result list and recounts what depends on it; nothing when path is
+    // empty. A file that cannot be read throws, as it does under File > Open.
+    void loadListFile(const QString& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
