@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  libqt6svg6
   fonts-dejavu-core
   tinyproxy-bin curl
   libbenchmark-dev clang libclang-rt-14-dev

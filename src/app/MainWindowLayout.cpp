@@ -26,6 +26,7 @@
 #include "ClickLabel.h"
 #include "MainWindow.h"
 #include "MakerPages.h"
+#include "ProgramIcon.h"
 #include "ResultGridModel.h"
 #include "ResultListFormat.h"
 
@@ -141,7 +142,7 @@ QToolButton* makeButton(ButtonPicture picture, const char* name, const QString& 
 void MainWindow::buildLayout() {
     setObjectName(QStringLiteral("Form1"));
     setFont(uiFont(11));
-    setWindowIcon(windowIcon());
+    setWindowIcon(programIcon());
     setWindowTitle(QStringLiteral("Skimora Version 1.0") + QString(16, QLatin1Char(' ')) +
                    QString::fromLatin1(MakerPages::download));
     setGeometry(39, 39, 739, 533);

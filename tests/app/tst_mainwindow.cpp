@@ -52,6 +52,7 @@ private slots:
     void linksOpenMakerPages();
     void aboutShowsAboutTabOnly();
     void iconButtonsAreNamed();
+    void windowIconIsTheDesktopIcon();
     void accessKeysDoNotCollide();
     void doubleClickOpensRowAddress();
     void columnTitlesFollowTheirTextNotTheCells();
@@ -322,6 +323,23 @@ void TestMainWindow::iconButtonsAreNamed() {
         comboHasBuddy = comboHasBuddy || l->buddy() == f.combo();
     }
     QVERIFY(comboHasBuddy);
+}
+
+// The window shows the picture installed for the desktop, drawn by Qt's SVG icon engine: without
+// the engine or the built-in resource the icon would be empty.
+void TestMainWindow::windowIconIsTheDesktopIcon() {
+    WindowFixture f;
+    const QIcon desktop(QStringLiteral(SKIMORA_DESKTOP_ICON));
+    for (int size : {16, 32, 64}) {
+        const QImage shown = f.form->windowIcon().pixmap(size).toImage();
+        QVERIFY(!shown.isNull());
+        QCOMPARE(shown.size(), QSize(size, size));
+        QCOMPARE(shown, desktop.pixmap(size).toImage());
+        // Not blank: the lens ring is drawn in the window's dark blue.
+        const QColor ring = shown.pixelColor(size * 7 / 64, size * 26 / 64);
+        QVERIFY2(ring.blue() > 100 && ring.red() < 60 && ring.alpha() > 200,
+                 qPrintable(ring.name(QColor::HexArgb)));
+    }
 }
 
 void TestMainWindow::accessKeysDoNotCollide() {
