@@ -10,6 +10,7 @@ packages=(
   tinyproxy-bin curl
   libbenchmark-dev clang libclang-rt-14-dev
   python3
+  dpkg-dev file desktop-file-utils appstream shared-mime-info
 )
 
 missing=()
