@@ -1,10 +1,14 @@
 #include "SearchCommandRun.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStandardPaths>
+#include <cerrno>
 #include <optional>
 
 #include "ConsoleHost.h"
@@ -25,25 +29,31 @@ std::string localPath(const QString& path) {
 }
 
 // One search at a time uses the scratch file: a second skimora-cli search waits for the
-// first instead of rewriting the page the first is reading.
+// first instead of rewriting the page the first is reading. The lock is the system's on a
+// file beside it, so it goes with its process however that ends, and costs no disk write.
 class ScratchLock {
 public:
-    ScratchLock(const QString& scratchPath, StatusLine& status)
-        : lock_(scratchPath + QStringLiteral(".lock")) {
+    ScratchLock(const QString& scratchPath, StatusLine& status) {
         QDir().mkpath(QFileInfo(scratchPath).absolutePath());
-        lock_.setStaleLockTime(0);  // held as long as the search runs; a dead owner frees it
-        if (lock_.tryLock(0)) {
-            return;
-        }
-        if (lock_.error() == QLockFile::LockFailedError) {
+        const QByteArray path = QFile::encodeName(scratchPath + QStringLiteral(".lock"));
+        fd_ = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        // A lock file that cannot be made: the fetch reports the folder's trouble.
+        if (fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) != 0) {
             status.show("Waiting for another skimora-cli search to end");
-            lock_.lock();
+            while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
         }
-        // A lock that cannot be made at all: the fetch reports the folder's trouble.
     }
+    ~ScratchLock() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    ScratchLock(const ScratchLock&) = delete;
+    ScratchLock& operator=(const ScratchLock&) = delete;
 
 private:
-    QLockFile lock_;
+    int fd_ = -1;
 };
 
 QByteArray formatted(ListFormat format, const ResultGrid& grid, const RunReport& report) {

@@ -32,6 +32,7 @@ private slots:
     void initTestCase();
     void ctrlCOnceStopsAfterThePageInProgress();
     void ctrlCTwiceSkipsThePageInProgress();
+    void secondSearchWaitsForTheScratchFile();
     void outputFileThatCannotBeWrittenLosesNoRows();
     void usageErrorsAskNothing_data();
     void usageErrorsAskNothing();
@@ -106,6 +107,32 @@ void TestCliProcess::ctrlCTwiceSkipsThePageInProgress() {
     QCOMPARE(err.mid(0, 3), QStringList({"[Loading] Infoseek", "[Failed] ", "[Loading] Infoseek"}));
     QCOMPARE(err.value(3), QStringLiteral("Stopped!!"));
     QCOMPARE(err.last(), QStringLiteral("[FINISHED]"));
+}
+
+void TestCliProcess::secondSearchWaitsForTheScratchFile() {
+    RecordingEngines server(standInAnswers());
+    QVERIFY(server.listen());
+    server.holdAnswer(0);
+    CliHome home;  // one cache folder, so one scratch file, for both
+    home.writeSettings("127.0.0.1", QString::number(server.port()));
+    const std::unique_ptr<QProcess> first = home.start(kInfoseekSearch);
+    QTRY_VERIFY_WITH_TIMEOUT(server.holding(), 30000);
+    const std::unique_ptr<QProcess> second = home.start(kInfoseekSearch);
+    QByteArray waiting;
+    QTRY_VERIFY_WITH_TIMEOUT((waiting += second->readAllStandardError())
+                                 .contains("Waiting for another skimora-cli search to end\n"),
+                             30000);
+    QTest::qWait(200);
+    QCOMPARE(server.requests().size(), 1);  // the second asks nothing while the first runs
+    server.release();
+    const CliResult a = finish(*first);
+    const CliResult b = finish(*second);
+    QCOMPARE(a.exitCode, 0);
+    QCOMPARE(b.exitCode, 0);
+    QCOMPARE(b.out, a.out);
+    QCOMPARE(server.requests().size() % 2, 0);
+    QCOMPARE(server.requests().mid(server.requests().size() / 2),
+             server.requests().mid(0, server.requests().size() / 2));
 }
 
 void TestCliProcess::outputFileThatCannotBeWrittenLosesNoRows() {
