@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -87,7 +88,9 @@ ClickLabel* makeLink(const QString& text, const char* name, int px, const QColor
     l->setFont(f);
     setTextColor(l, color);
     l->setCursor(Qt::PointingHandCursor);
-    l->setAccessibleName(text);
+    // A label's accessible name is the text it shows (Qt's own), so it is never set here: a
+    // name set over the text would hide the text from screen readers and stay behind when the
+    // text changes.
     return l;
 }
 
@@ -333,6 +336,8 @@ QWidget* MainWindow::buildAdvancedTab() {
         c.query->setAccessibleName(QString::fromLatin1(gridName(row.id).data()) +
                                    QStringLiteral(" query"));
         c.total = makeLabel(QStringLiteral("[0]"), advancedTab_, row.total);
+        c.total->setAccessibleDescription(QString::fromLatin1(gridName(row.id).data()) +
+                                          QStringLiteral(" total"));
         c.total->setMinimumWidth(60);
         const int r = i % 4;
         const int col = (i / 4) * 4;
@@ -399,6 +404,7 @@ QWidget* MainWindow::buildAboutTab() {
     for (const auto& [caption, link] : rows) {
         auto* c = makeLabel(QString::fromLatin1(caption), aboutTab_);
         c->setFont(uiFont(11, true));
+        link->setAccessibleDescription(c->text());
         links->addRow(c, link);
     }
     col->addLayout(links);
@@ -438,7 +444,13 @@ QWidget* MainWindow::buildGrid() {
     p.setColor(QPalette::Base, p.color(QPalette::ToolTipBase));
     p.setColor(QPalette::Text, p.color(QPalette::ToolTipText));
     resultList_->setPalette(p);
-    connect(resultList_, &QTableView::activated, this, &MainWindow::openCurrentRow);
+    // A row opens on a double-click, and on Return or Enter for keyboard users. Not on the
+    // view's `activated`: under a desktop set to open items on a single click, that comes with
+    // every click.
+    connect(resultList_, &QTableView::doubleClicked, this, &MainWindow::openCurrentRow);
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        new QShortcut(key, resultList_, this, &MainWindow::openCurrentRow, Qt::WidgetShortcut);
+    }
 
     // New rows are followed while the list is scrolled to its end; a user reading earlier rows
     // is left where they are. The scroll waits for the window's next turn, so a page's many
@@ -484,12 +496,14 @@ QWidget* MainWindow::buildFooter() {
     statusLabel_ = makeLabel(QStringLiteral("Ready"), foot, "ProgL");
     statusLabel_->setMinimumWidth(300);
     keepSteady(statusLabel_, statusLabel_->text());
+    statusLabel_->setAccessibleDescription(QStringLiteral("Status"));
     countCaption_ = makeLabel(QStringLiteral("Count:"), foot, "Label13");
     countLabel_ = makeLabel(QStringLiteral("[0]"), foot, "ECount");
     setTextColor(countLabel_, Qt::blue);
     countLabel_->setMinimumWidth(50);
     keepSteady(countLabel_, widestCount(countLabel_->fontMetrics()));
-    countLabel_->setAccessibleName(QStringLiteral("Count"));
+    // Screen readers read the count itself as the label's name; what it counts is told apart.
+    countLabel_->setAccessibleDescription(QStringLiteral("Count"));
     row->addWidget(statusLabel_, 0, 0, 2, 1);
     row->setColumnStretch(1, 1);
     row->addWidget(countCaption_, 0, 2);

@@ -1,14 +1,19 @@
 // The main window as it opens, its settings file, its links, menus and keyboard access.
+#include <QAccessible>
 #include <QAction>
 #include <QDesktopServices>
 #include <QFile>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
+#include "HelpPicture.h"
+#include "HelpWindow.h"
 #include "OpenUrl.h"
 #include "Settings.h"
 #include "support/WindowFixture.h"
@@ -35,6 +40,40 @@ public slots:
     void open(const QUrl& url) { opened << url; }
 };
 
+namespace {
+
+// A double-click as the window system delivers it: press, release, double-click, release.
+void sendDoubleClick(QWidget* target, const QPointF& at) {
+    const QPointF global = target->mapToGlobal(at);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        const bool down = type != QEvent::MouseButtonRelease;
+        QMouseEvent event(type, at, global, Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+}
+
+// A desktop set to open items with a single click.
+class SingleClickStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_ItemView_ActivateItemOnSingleClick) {
+            return 1;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// Names reported to screen readers through Qt's accessibility, as the desktop's bridge asks.
+QString accessibleText(QObject* object, QAccessible::Text kind) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    return iface ? iface->text(kind) : QStringLiteral("<no interface>");
+}
+
+}  // namespace
+
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
@@ -53,7 +92,14 @@ private slots:
     void aboutShowsAboutTabOnly();
     void iconButtonsAreNamed();
     void accessKeysDoNotCollide();
+    void promoPanelDoubleClickIsOneClick();
     void doubleClickOpensRowAddress();
+    void singleClickNeverOpensRow();
+    void returnOpensCurrentRow_data();
+    void returnOpensCurrentRow();
+    void valueLabelsAreNamedByTheirText_data();
+    void valueLabelsAreNamedByTheirText();
+    void helpPicturesShowTheStartStateNotTheLiveWindow();
     void columnTitlesFollowTheirTextNotTheCells();
 };
 
@@ -262,18 +308,8 @@ void TestMainWindow::linksOpenMakerPages() {
     f.tabs()->setCurrentIndex(0);
     QTest::mouseClick(f.label("Label3"), Qt::LeftButton);
     QTest::mouseClick(f.label("Label4"), Qt::LeftButton);
-    // A double-click on the picture, as the window system delivers it: press, release,
-    // double-click, release.
-    QWidget* image = f.label("Image1");
-    const QPointF at(5, 5);
-    const QPointF global = image->mapToGlobal(at);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
-                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
-        const bool down = type != QEvent::MouseButtonRelease;
-        QMouseEvent event(type, at, global, Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(image, &event);
-    }
+    // A double-click on the picture is its click and then its double-click.
+    sendDoubleClick(f.label("Image1"), QPointF(5, 5));
     QTest::mouseClick(f.find<QWidget>("Panel1"), Qt::LeftButton, {}, QPoint(2, 2));
     QList<QUrl> expected{QUrl(home), QUrl(download), QUrl(ecard), QUrl(home),
                          QUrl(home), QUrl(home),     QUrl(ecard), QUrl(ecard)};
@@ -387,6 +423,183 @@ void TestMainWindow::doubleClickOpensRowAddress() {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, lastRow.center());
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, lastRow.center());
     QCOMPARE(catcher.opened.size(), 1);
+    QVERIFY(f.errors.isEmpty());
+}
+
+void TestMainWindow::promoPanelDoubleClickIsOneClick() {
+    WindowFixture f;
+    UrlCatcher catcher;
+    f.form->show();
+    QWidget* panel = f.find<QWidget>("Panel1");
+    sendDoubleClick(panel, QPointF(2, 2));
+    QCOMPARE(catcher.opened, QList<QUrl>{QUrl(f.label("Label19")->text())});
+    sendDoubleClick(panel, QPointF(3, 3));
+    QCOMPARE(catcher.opened.size(), 2);
+    // A click after a double-click is a click again.
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(catcher.opened.size(), 3);
+}
+
+// The list opens rows on a double-click only, whatever the desktop says a click does.
+void TestMainWindow::singleClickNeverOpensRow() {
+    WindowFixture f;
+    UrlCatcher catcher;
+    ResultGrid& g = f.form->grid();
+    g.setCells(1, {"First", "http://one.example/", "Excite"});
+    g.appendRow();
+    auto* view = f.find<QTableView>("StringGrid1");
+    SingleClickStyle style;
+    view->setStyle(&style);
+    QVERIFY(view->style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, view));
+    f.form->show();
+    const QRect firstRow = view->visualRect(view->model()->index(0, 1));
+    QSignalSpy activated(view, &QAbstractItemView::activated);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, firstRow.center());
+    QCOMPARE(activated.count(), 1);  // the desktop's single click did reach the list
+    QCOMPARE(view->currentIndex().row(), 0);
+    QVERIFY(catcher.opened.isEmpty());
+    sendDoubleClick(view->viewport(), firstRow.center());
+    QCOMPARE(catcher.opened, QList<QUrl>{QUrl("http://one.example/")});
+    view->setStyle(nullptr);
+}
+
+void TestMainWindow::returnOpensCurrentRow_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("opened");
+    QTest::newRow("Return on a row") << int(Qt::Key_Return) << 1 << 1;
+    QTest::newRow("Enter on a row") << int(Qt::Key_Enter) << 0 << 1;
+    QTest::newRow("Return on the empty last row") << int(Qt::Key_Return) << 2 << 0;
+    QTest::newRow("Space is no open") << int(Qt::Key_Space) << 0 << 0;
+}
+
+void TestMainWindow::returnOpensCurrentRow() {
+    QFETCH(int, key);
+    QFETCH(int, row);
+    QFETCH(int, opened);
+    WindowFixture f;
+    UrlCatcher catcher;
+    ResultGrid& g = f.form->grid();
+    g.setCells(1, {"First", "http://one.example/", "Excite"});
+    g.appendRow();
+    g.setCells(2, {"Second", "http://two.example/", "Lycos"});
+    g.appendRow();
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    auto* view = f.find<QTableView>("StringGrid1");
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(row, 0));
+    QTest::keyClick(view, Qt::Key(key));
+    QCOMPARE(catcher.opened.size(), opened);
+    if (opened) {
+        QCOMPARE(catcher.opened[0], QUrl(QString::fromStdString(std::string(g.cell(1, row + 1)))));
+    }
+    QVERIFY(f.errors.isEmpty());
+}
+
+// What a screen reader hears of a label that shows a value is the value itself, and it follows
+// every change; what the value is comes as the label's description.
+void TestMainWindow::valueLabelsAreNamedByTheirText_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("count") << "ECount"
+                           << "Count";
+    QTest::newRow("status") << "ProgL"
+                            << "Status";
+    QTest::newRow("Infoseek total") << "NumSeekL"
+                                    << "Infoseek total";
+    QTest::newRow("HotBot total") << "NumHotBotL"
+                                  << "HotBot total";
+    QTest::newRow("Yahoo total") << "NumYahooL"
+                                 << "Yahoo total";
+    QTest::newRow("home page link") << "Label15"
+                                    << "Search Engine";
+    QTest::newRow("download page link") << "Label17"
+                                        << "Download Page";
+    QTest::newRow("e-card page link") << "Label19"
+                                      << "Free Roses";
+    QTest::newRow("promotion headline") << "Label3"
+                                        << "";
+}
+
+void TestMainWindow::valueLabelsAreNamedByTheirText() {
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    WindowFixture f;
+    auto* label = f.label(name.toLatin1().constData());
+    QVERIFY(!label->text().isEmpty());
+    QCOMPARE(accessibleText(label, QAccessible::Name), label->text());
+    QCOMPARE(accessibleText(label, QAccessible::Description), description);
+
+    // A changed text is the new name. (The label tells the desktop's accessibility bridge of
+    // the change only while its name is not set over its text; offscreen there is no bridge.)
+    label->setText(QStringLiteral("405"));
+    QCOMPARE(accessibleText(label, QAccessible::Name), QStringLiteral("405"));
+    QVERIFY(label->accessibleName().isEmpty());
+}
+
+namespace {
+
+// The pictures of the Any Keyword, All Keywords and Advanced help pages, as images.
+QList<QImage> helpTabPictures(const HelpWindow& help) {
+    QList<QImage> images;
+    for (const char* name : {"SearchTabPicture5", "SearchTabPicture6", "AdvancedTabPicture7"}) {
+        auto* box = help.findChild<HelpPicture*>(QString::fromLatin1(name));
+        images << (box ? box->picture().toImage() : QImage());
+    }
+    return images;
+}
+
+}  // namespace
+
+// The help pages picture the tabs as their steps describe them, from a window at its start,
+// whatever the user has done to the live window.
+void TestMainWindow::helpPicturesShowTheStartStateNotTheLiveWindow() {
+    QList<QImage> fresh;
+    QImage liveSearchTabAtStart;
+    {
+        WindowFixture f;
+        HelpWindow help;
+        f.form->setHelpForm(&help);
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        liveSearchTabAtStart = f.find<QWidget>("SearchSheet")->grab().toImage();
+        f.find<QAction>("Help1")->trigger();
+        fresh = helpTabPictures(help);
+        QVERIFY(help.isVisible());
+    }
+    QCOMPARE(fresh.size(), 3);
+    for (const QImage& image : fresh) {
+        QVERIFY(!image.isNull());
+    }
+    QCOMPARE(fresh[0], liveSearchTabAtStart);  // a real picture of the tab
+    QVERIFY(fresh[0] != fresh[1]);             // "Match All Keywords" is chosen on the second
+    QVERIFY(fresh[0].size() == fresh[1].size());
+
+    WindowFixture f;
+    HelpWindow help;
+    f.form->setHelpForm(&help);
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    f.combo()->setEditText(QStringLiteral("fish and chips"));
+    f.check("WEngLycC")->click();
+    f.find<QLineEdit>("WLycosQ")->setText(QStringLiteral("+cod -haddock"));
+    f.find<QRadioButton>("CustomKeys")->setChecked(true);
+    f.form->resize(f.form->width() + 150, f.form->height());
+    QCOMPARE(f.tabs()->currentWidget()->objectName(), QStringLiteral("AdvSheet"));
+    f.find<QAction>("Help1")->trigger();
+    QCOMPARE(helpTabPictures(help), fresh);
+    // The live window is left as the user had it.
+    QCOMPARE(f.combo()->currentText(), QStringLiteral("fish and chips"));
+    QVERIFY(f.find<QRadioButton>("CustomKeys")->isChecked());
+    QCOMPARE(f.tabs()->currentWidget()->objectName(), QStringLiteral("AdvSheet"));
+    QVERIFY(f.check("WEngLycC")->isChecked());
+
+    // Made once: what the user does later does not reach them either.
+    f.find<QRadioButton>("AllKeys")->setChecked(true);
+    help.closeHelp();
+    f.find<QAction>("Help1")->trigger();
+    QCOMPARE(helpTabPictures(help), fresh);
     QVERIFY(f.errors.isEmpty());
 }
 
