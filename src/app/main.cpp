@@ -5,7 +5,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Skimora"));
+    // No application display name: the platform would append it to every caption.
     QApplication::setQuitOnLastWindowClosed(false);  // the main window's close ends the program
 
     skimora::MainWindow form;

@@ -6,11 +6,15 @@
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QProxyStyle>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 
 #include "HelpPicture.h"
 #include "HelpWindow.h"
@@ -80,6 +84,8 @@ private slots:
     void iniName_data();
     void iniName();
     void startState();
+    void captionIsExact();
+    void captionUnderX11();
     void firstStartWithoutSettingsFile();
     void exitWritesBothKeys_data();
     void exitWritesBothKeys();
@@ -173,6 +179,82 @@ void TestMainWindow::startState() {
     }
     QVERIFY(s.stopMark.empty());
     QCOMPARE(w.openDialog()->directory().absolutePath() + "/", w.exeDir());
+}
+
+namespace {
+
+const QString kCaption = QStringLiteral("Skimora Version 1.0") + QString(16, QLatin1Char(' ')) +
+                         QStringLiteral("http://www.skimora.example/download.html");
+
+}  // namespace
+
+// The caption as the window and as its platform window carry it.
+void TestMainWindow::captionIsExact() {
+    WindowFixture f;
+    QCOMPARE(f.form->windowTitle(), kCaption);
+    QCOMPARE(f.label("Label17")->text(),
+             QStringLiteral("http://www.skimora.example/download.html"));
+    f.form->show();
+    QVERIFY(f.form->windowHandle());
+    QCOMPARE(f.form->windowHandle()->title(), kCaption);
+    QCOMPARE(QAccessible::queryAccessibleInterface(f.form.get())->text(QAccessible::Name),
+             kCaption);
+}
+
+// The caption a window manager shows is what the platform makes of the window's title: the
+// real program, on a virtual X display, read back as the window manager reads it.
+void TestMainWindow::captionUnderX11() {
+    for (const char* tool : {"xvfb-run", "Xvfb", "xprop", "xwininfo"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            QSKIP(qPrintable(QStringLiteral("no %1 (scripts/install-deps.sh installs it)")
+                                 .arg(QString::fromLatin1(tool))));
+        }
+    }
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QDir(home.path()).mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Starts the program, waits for its window, prints the window's names, ends it.
+    const QString script = QStringLiteral(
+        "\"$1\" & pid=$!\n"
+        "for i in $(seq 1 200); do\n"
+        "  id=$(xwininfo -root -tree | grep 'Skimora Version' | head -n 1 | awk '{print $1}')\n"
+        "  [ -n \"$id\" ] && break\n"
+        "  sleep 0.1\n"
+        "done\n"
+        "[ -n \"$id\" ] && xprop -id \"$id\" WM_NAME _NET_WM_NAME\n"
+        "kill $pid; wait $pid\n"
+        "exit 0\n");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+    // The X keyboard library reads a string past its end in a way AddressSanitizer's strict
+    // string checks take for an overflow; the program's own code is checked all the same.
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               env.value(QStringLiteral("ASAN_OPTIONS"))
+                   .replace(QLatin1String("strict_string_checks=1"),
+                            QLatin1String("strict_string_checks=0")));
+    QProcess x;
+    x.setProcessEnvironment(env);
+    x.start(QStringLiteral("xvfb-run"),
+            {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-nolisten tcp"),
+             QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"),
+             QStringLiteral(SKIMORA_PROGRAM)});
+    QVERIFY(x.waitForFinished(60000));
+    const QString out = QString::fromUtf8(x.readAllStandardOutput());
+    const QByteArray err = x.readAllStandardError();
+    QVERIFY2(out.contains(QLatin1String("WM_NAME")), err.constData());
+    for (const char* property : {"WM_NAME", "_NET_WM_NAME"}) {
+        const QRegularExpression line(QLatin1Char('^') + QLatin1String(property) +
+                                          QStringLiteral("\\([A-Z0-9_]+\\) = \"(.*)\"$"),
+                                      QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch m = line.match(out);
+        QVERIFY2(m.hasMatch(), qPrintable(out));
+        QCOMPARE(m.captured(1), kCaption);
+    }
 }
 
 void TestMainWindow::firstStartWithoutSettingsFile() {
