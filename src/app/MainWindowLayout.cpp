@@ -98,6 +98,44 @@ ClickLabel* makeLink(const QString& text, const char* name, int px, const QColor
 class ColumnLineDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    // Eliding measures the whole text it is given: a cell is handed over only as far as its
+    // column could show it, with the narrowest character of the font, and a little more.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int width = option->rect.width();
+        if (width <= 0 || option->text.size() < 64) {
+            return;
+        }
+        if (narrowest_ == 0 || option->font != narrowestFont_) {
+            narrowestFont_ = option->font;
+            narrowest_ = narrowestAdvance(option->fontMetrics);
+        }
+        const qsizetype fits = width / narrowest_ + 8;
+        if (option->text.size() > fits) {
+            qsizetype cut = fits;
+            if (option->text.at(cut).isLowSurrogate()) {
+                --cut;
+            }
+            option->text.truncate(cut);
+            option->text += QChar(0x2026);
+        }
+    }
+
+private:
+    static int narrowestAdvance(const QFontMetrics& metrics) {
+        int narrowest = metrics.horizontalAdvance(QLatin1Char(' '));
+        for (char c = '!'; c <= '~'; ++c) {
+            narrowest = std::min(narrowest, metrics.horizontalAdvance(QLatin1Char(c)));
+        }
+        return std::max(narrowest, 1);
+    }
+
+    mutable QFont narrowestFont_;
+    mutable int narrowest_ = 0;
+
+public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         QStyledItemDelegate::paint(painter, option, index);

@@ -16,9 +16,12 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "CoreText.h"
 #include "HelpPicture.h"
 #include "HelpWindow.h"
 #include "OpenUrl.h"
+#include "ResultGridModel.h"
+#include "ResultListFile.h"
 #include "Settings.h"
 #include "support/WindowFixture.h"
 
@@ -107,6 +110,9 @@ private slots:
     void valueLabelsAreNamedByTheirText();
     void helpPicturesShowTheStartStateNotTheLiveWindow();
     void columnTitlesFollowTheirTextNotTheCells();
+    void hugeCellsShowABoundedPart_data();
+    void hugeCellsShowABoundedPart();
+    void hugeCellShownAnewWhenItChanges();
 };
 
 void TestMainWindow::iniName_data() {
@@ -712,6 +718,99 @@ void TestMainWindow::columnTitlesFollowTheirTextNotTheCells() {
     QCOMPARE(header->sizeHint(), plain.sizeHint());
     QCOMPARE(header->sectionSize(0), width);  // sized by hand, never by the titles
     QVERIFY(f.errors.isEmpty());
+}
+
+namespace {
+
+std::string repeatedTo(std::string_view pattern, std::size_t size) {
+    std::string text;
+    text.reserve(size + pattern.size());
+    while (text.size() < size) {
+        text += pattern;
+    }
+    return text;
+}
+
+constexpr std::size_t kTenMiB = 10 * 1024 * 1024;
+
+}  // namespace
+
+// A cell of megabytes stays whole in the grid and in a saved list; the list shows, measures and
+// elides only a part of it that no column can outgrow, decoded as the whole cell is.
+void TestMainWindow::hugeCellsShowABoundedPart_data() {
+    QTest::addColumn<QByteArray>("cell");
+    QTest::addColumn<int>("column");
+    QTest::newRow("ASCII title") << QByteArray::fromStdString(repeatedTo("Fish soup ", kTenMiB))
+                                 << 0;
+    // Characters of 2, 3 and 4 bytes: the cut falls inside one of them.
+    QTest::newRow("UTF-8 address")
+        << QByteArray::fromStdString(repeatedTo("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", kTenMiB))
+        << 1;
+    QTest::newRow("Latin-1 title")
+        << QByteArray::fromStdString(repeatedTo("caf\xE9 ", kTenMiB)) << 0;
+    QTest::newRow("UTF-8 up to its last byte")
+        << QByteArray::fromStdString(repeatedTo("\xC3\xA9t\xC3\xA9 ", kTenMiB) + "\xE9") << 0;
+    QTest::newRow("a character cut off at the end")
+        << QByteArray::fromStdString(repeatedTo("\xE2\x82\xAC", kTenMiB) + "\xE2\x82") << 2;
+}
+
+void TestMainWindow::hugeCellsShowABoundedPart() {
+    QFETCH(QByteArray, cell);
+    QFETCH(int, column);
+    WindowFixture f;
+    ResultGrid& g = f.form->grid();
+    const std::string whole = cell.toStdString();
+    g.setCells(1, {"title", "http://one.example/", "Excite"});
+    g.setCell(column, 1, whole);
+    g.appendRow();
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    auto* view = f.find<QTableView>("StringGrid1");
+    view->viewport()->repaint();  // paints the cell as it stands
+
+    const QString shown = view->model()->index(0, column).data().toString();
+    QVERIFY(shown.size() <= qsizetype(ResultGridModel::kShownBytes) + 1);
+    QVERIFY(shown.size() >= qsizetype(ResultGridModel::kShownBytes) / 4);
+    QVERIFY(shown.endsWith(QChar(0x2026)));
+    const QString full = fromCoreText(whole);
+    QVERIFY(full.startsWith(shown.chopped(1)));
+    QCOMPARE(view->model()->index(0, column).data(Qt::ToolTipRole).toString(), shown);
+
+    // Whole in the grid, and whole in a saved list read back.
+    QCOMPARE(std::string(g.cell(column, 1)), whole);
+    const std::string path = f.dir.filePath(QStringLiteral("huge.skz")).toStdString();
+    writeResultList(g, path);
+    ResultGrid loaded;
+    readResultList(path, loaded);
+    QCOMPARE(std::string(loaded.cell(column, 1)), whole);
+    QVERIFY(f.errors.isEmpty());
+}
+
+void TestMainWindow::hugeCellShownAnewWhenItChanges() {
+    WindowFixture f;
+    ResultGrid& g = f.form->grid();
+    g.setCells(1, {repeatedTo("\xC3\xA9", kTenMiB), "http://one.example/", "Excite"});
+    g.appendRow();
+    auto* view = f.find<QTableView>("StringGrid1");
+    const QModelIndex title = view->model()->index(0, 0);
+    QCOMPARE(title.data().toString().left(3), QStringLiteral("\u00e9\u00e9\u00e9"));
+    g.setCell(0, 1, repeatedTo("\xC3\xA9", kTenMiB) + "\xFF");  // no longer UTF-8
+    QCOMPARE(title.data().toString().left(3), QStringLiteral("\u00c3\u00a9\u00c3"));
+    g.setCell(0, 1, "short");
+    QCOMPARE(title.data().toString(), QStringLiteral("short"));
+    // A whole list replaced: cells at the same places are decoded anew.
+    g.assign(
+        3, 3,
+        {"Page Title", repeatedTo("\xC3\xA9", kTenMiB), "", "Address", "a", "", "Engine", "b", ""});
+    QCOMPARE(title.data().toString().left(2), QStringLiteral("\u00e9\u00e9"));
+    g.assign(3, 3,
+             {"Page Title", repeatedTo("\xC3\xA9", kTenMiB) + "\xFF", "", "Address", "a", "",
+              "Engine", "b", ""});
+    QCOMPARE(view->model()->index(0, 0).data().toString().left(2), QStringLiteral("\u00c3\u00a9"));
+    // A huge column title is bounded as well.
+    g.setCell(1, 0, repeatedTo("Address ", kTenMiB));
+    QVERIFY(view->model()->headerData(1, Qt::Horizontal).toString().size() <=
+            qsizetype(ResultGridModel::kShownBytes) + 1);
 }
 
 QTEST_MAIN(TestMainWindow)
