@@ -36,7 +36,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Skimora"));
     QApplication::setQuitOnLastWindowClosed(false);
     QStringList errors;
     ErrorBox::setReporter([&](QWidget*, const QString& message) { errors << message; });

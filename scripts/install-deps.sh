@@ -8,6 +8,7 @@ packages=(
   libqt6svg6
   fonts-dejavu-core
   tinyproxy-bin curl
+  xvfb xauth x11-utils
   libbenchmark-dev clang libclang-rt-14-dev
   python3
   dpkg-dev file desktop-file-utils appstream shared-mime-info

@@ -49,7 +49,10 @@ public:
     explicit MainWindow(MainWindowOptions options = {}, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    void setHelpForm(HelpWindow* help) { helpForm_ = help; }
+    void setHelpForm(HelpWindow* help) {
+        helpForm_ = help;
+        helpPicturesGiven_ = false;
+    }
 
     // Run state and grid, as the handlers leave them.
     RunState& runState() { return state_; }
@@ -129,6 +132,7 @@ private:
     void buildDialogs();
     void afterRun();
     void paceRunRepaints(bool running);
+    void giveHelpPictures();
 
     // RunHost
     std::string searchText() override;
@@ -162,6 +166,7 @@ private:
     std::unique_ptr<RunDriver> driver_;
     ResultGridModel* model_ = nullptr;
     HelpWindow* helpForm_ = nullptr;
+    bool helpPicturesGiven_ = false;
     bool quitAfterRun_ = false;
     bool followNewRows_ = false;
     bool scrollPending_ = false;

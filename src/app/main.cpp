@@ -50,7 +50,7 @@ int main(int argc, char* argv[]) {
                           QStringLiteral("\nTry 'skimora --help'."));
         return EXIT_FAILURE;
     }
-    QApplication::setApplicationDisplayName(QStringLiteral("Skimora"));
+    // No application display name: the platform would append it to every caption.
     QApplication::setQuitOnLastWindowClosed(false);  // the main window's close ends the program
     // The window's id for the desktop, so that its entry and icon are found for it.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.skimora.Skimora"));
