@@ -67,8 +67,11 @@ void benchReaders(const MeasureOptions& options, const std::string& only) {
                         },
                         [&] { desk = std::make_unique<FreshHarvest>(); }};
         const Work split{[&] {
-            const PageLines lines = splitPageLines(page);
-            keep(lines.size());
+            std::size_t n = 0;
+            for (const std::string_view line : splitPageLines(page)) {
+                n += line.size();
+            }
+            keep(n);
         }};
         // Every hit harvested: each distinct address once.
         read.prepare();
