@@ -47,19 +47,35 @@ const char* breakSse2(const char* p, const char* end) {
     return breakOneByOne(p, end);
 }
 
-// The same by blocks of 32; the rest, shorter than a block, by blocks of 16.
+// The bytes of the block at p that end a line. CR, LF and NUL are the only bytes equal to the
+// table's entry for their low four bits (every other entry's low bits differ from its place,
+// and a byte of 0x80 or more looks up 0), so one look-up and one compare find all three.
+__attribute__((target("avx2"), always_inline)) inline __m256i breaksAvx2(const char* p) {
+    const __m256i ends = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '\n', 0, 0, '\r', 0, 0,  //
+                                          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '\n', 0, 0, '\r', 0, 0);
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(ends, a), a);
+}
+
+// The same by blocks of 32, two at a step while they fit (one test for the pair); the rest,
+// shorter than a block, by blocks of 16.
 __attribute__((target("avx2"))) const char* breakAvx2(const char* p, const char* end) {
-    const __m256i cr = _mm256_set1_epi8('\r');
-    const __m256i lf = _mm256_set1_epi8('\n');
-    const __m256i zero = _mm256_setzero_si256();
-    for (; end - p >= 32; p += 32) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const __m256i hits =
-            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(a, cr), _mm256_cmpeq_epi8(a, lf)),
-                            _mm256_cmpeq_epi8(a, zero));
-        if (const int mask = _mm256_movemask_epi8(hits); mask != 0) {
-            return p + __builtin_ctz(static_cast<unsigned>(mask));
+    for (; end - p >= 64; p += 64) {
+        const __m256i b0 = breaksAvx2(p);
+        const __m256i b1 = breaksAvx2(p + 32);
+        const __m256i any = _mm256_or_si256(b0, b1);
+        if (!_mm256_testz_si256(any, any)) {
+            const auto m0 = static_cast<unsigned>(_mm256_movemask_epi8(b0));
+            const auto m1 = static_cast<unsigned>(_mm256_movemask_epi8(b1));
+            return p + __builtin_ctzll(m0 | static_cast<unsigned long long>(m1) << 32);
         }
+    }
+    if (end - p >= 32) {
+        if (const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(breaksAvx2(p)));
+            mask != 0) {
+            return p + __builtin_ctz(mask);
+        }
+        p += 32;
     }
     return breakSse2(p, end);
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <functional>
+#include <cstring>
 
 namespace skimora {
 
@@ -15,8 +15,24 @@ UrlSlots::UrlSlots(std::size_t count)
       prev_(count, kOutside) {}
 
 std::uint32_t UrlSlots::hashOf(std::string_view text) {
-    const std::size_t h = std::hash<std::string_view>{}(text);
-    return static_cast<std::uint32_t>(h ^ (h >> 32));
+    // Eight bytes a step, each step multiplied in and folded: an address is tens of bytes
+    // long and is hashed once for every hit of a page.
+    std::uint64_t h = text.size() * 0x9E3779B97F4A7C15ull;
+    const char* p = text.data();
+    std::size_t n = text.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    }
+    if (n > 0) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, n);
+        h = (h ^ word) * 0xC4CEB9FE1A85EC53ull;
+    }
+    h ^= h >> 32;
+    return static_cast<std::uint32_t>(h);
 }
 
 void UrlSlots::link(std::size_t i) {
