@@ -1,10 +1,17 @@
 // File > Open and File > Save As through the real dialogs.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "support/WindowFixture.h"
 
@@ -32,6 +39,33 @@ QByteArray readFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// Opens a pipe for writing, and closes it, should a read still wait for a writer after some
+// seconds: a load that blocks on the pipe then ends (and fails its test) instead of hanging.
+class PipeWriterLater {
+public:
+    explicit PipeWriterLater(QString path) : path_(path.toStdString()) {
+        thread_ = std::thread([this] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!done_ && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        });
+    }
+    ~PipeWriterLater() {
+        done_ = true;
+        thread_.join();
+    }
+
+private:
+    std::string path_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
 void fillTwoRows(ResultGrid& g) {
     g.setCell(0, 1, "Fish & Chips");
     g.setCell(1, 1, "http://fish.example/");
@@ -55,6 +89,8 @@ private slots:
     void cancelledDialogsChangeNothing();
     void missingFileReachesErrorBox();
     void badCountReachesErrorBoxAndKeepsGrid();
+    void fileThatIsNoListIsRefusedAtOnce_data();
+    void fileThatIsNoListIsRefusedAtOnce();
 };
 
 void TestWindowFiles::dialogsAreSetUp() {
@@ -173,6 +209,43 @@ void TestWindowFiles::badCountReachesErrorBoxAndKeepsGrid() {
     QCOMPARE(f.errors, QStringList{"Invalid numeric input"});
     QCOMPARE(f.form->grid().rowCount(), 4);
     QCOMPARE(f.form->grid().cell(0, 1), std::string("Fish & Chips"));
+}
+
+void TestWindowFiles::fileThatIsNoListIsRefusedAtOnce_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("pipe") << "pipe"
+                          << "Invalid result list: a pipe, not a file";
+    QTest::newRow("/dev/zero") << "device"
+                               << "Result list too large: a device, not a file (at most 512 MiB)";
+    QTest::newRow("600 MiB file") << "large"
+                                  << "Result list too large: 600 MiB (at most 512 MiB)";
+}
+
+void TestWindowFiles::fileThatIsNoListIsRefusedAtOnce() {
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    WindowFixture f;
+    fillTwoRows(f.form->grid());
+    QString name = f.dir.filePath("in.skz");
+    if (kind == "pipe") {
+        QCOMPARE(::mkfifo(name.toLocal8Bit().constData(), 0600), 0);
+    } else if (kind == "device") {
+        // A link with the list's suffix: the dialog adds its suffix to a name without one.
+        QVERIFY(QFile::link("/dev/zero", name));
+    } else {
+        // Sparse: the size is there, the data is not.
+        QFile big(name);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(qint64{600} * 1024 * 1024));
+    }
+    const PipeWriterLater unblock(name);
+    answerDialog(name);
+    f.find<QAction>("Open1")->trigger();
+    QCOMPARE(f.errors, QStringList{message});
+    QCOMPARE(f.form->grid().rowCount(), 4);
+    QCOMPARE(f.form->grid().cell(0, 1), std::string("Fish & Chips"));
+    QCOMPARE(f.label("ECount")->text(), QStringLiteral("[0]"));
 }
 
 QTEST_MAIN(TestWindowFiles)
