@@ -126,35 +126,42 @@ std::string tempNameBeside(const std::string& target, int attempt) {
            std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
 }
 
-void writeAll(int fd, std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const std::size_t n = std::min(bytes.size() - done, kMaxIo);
-        const ssize_t written = ::write(fd, bytes.data() + done, n);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
+// Bytes at their places in a file.
+class FileOutput : public PlacedOutput {
+public:
+    explicit FileOutput(int fd) : fd_(fd) {}
+
+    void writeAt(std::size_t offset, std::string_view bytes) override {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const std::size_t n = std::min(bytes.size() - done, kMaxIo);
+            const ssize_t written =
+                ::pwrite(fd_, bytes.data() + done, n, static_cast<off_t>(offset + done));
+            if (written < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                fail(errno);
             }
-            fail(errno);
+            done += static_cast<std::size_t>(written);
         }
-        done += static_cast<std::size_t>(written);
     }
-}
+
+private:
+    int fd_;
+};
 
 // The list's file, written in place: the way left when its folder takes no new file. Room for
 // the new content is asked for first, so a full disk mostly fails before the old content is
 // touched; a write that fails half way leaves a part of the new content (the cost of this way).
-void writeInPlace(int fd, std::string_view bytes) {
-    if (!bytes.empty() &&
-        ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
+void writeInPlace(int fd, std::size_t size, const std::function<void(PlacedOutput&)>& write) {
+    if (size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
         errno != EOPNOTSUPP && errno != ENOSYS) {
         fail(errno);
     }
-    if (::lseek(fd, 0, SEEK_SET) != 0) {
-        fail(errno);
-    }
-    writeAll(fd, bytes);
-    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
+    FileOutput out(fd);
+    write(out);
+    if (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
         fail(errno);
     }
     if (const int err = flushToDisk(fd)) {
@@ -233,6 +240,11 @@ std::string readFileBytes(const std::string& path) {
 }
 
 void replaceFileBytes(const std::string& path, std::string_view bytes) {
+    replaceFileWith(path, bytes.size(), [bytes](PlacedOutput& out) { out.writeAt(0, bytes); });
+}
+
+void replaceFileWith(const std::string& path, std::size_t size,
+                     const std::function<void(PlacedOutput&)>& write) {
     if (path.empty()) {
         fail(ENOENT);
     }
@@ -259,7 +271,7 @@ void replaceFileBytes(const std::string& path, std::string_view bytes) {
             break;
         }
         if (replacingFile && (errno == EACCES || errno == EPERM)) {
-            writeInPlace(direct.get(), bytes);
+            writeInPlace(direct.get(), size, write);
             if (const int err = direct.close()) {
                 fail(err);
             }
@@ -276,7 +288,8 @@ void replaceFileBytes(const std::string& path, std::string_view bytes) {
         // ones for a new file, which is no reason to refuse the save.
         (void)::fchmod(file.get(), old.st_mode & 07777);
     }
-    writeAll(file.get(), bytes);
+    FileOutput out(file.get());
+    write(out);
     // On the disk before the rename: otherwise a power cut right after it can leave the list
     // renamed but empty.
     if (const int err = flushToDisk(file.get())) {

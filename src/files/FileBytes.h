@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "ByteSink.h"
 
 namespace skimora {
 
@@ -23,6 +26,12 @@ std::string readFileBytes(const std::string& path);
 // behind. Where the folder takes no new file but the file itself may be written, the bytes are
 // written into the file in place instead (see FileBytes.cpp). Throws ResultListError.
 void replaceFileBytes(const std::string& path, std::string_view bytes);
+
+// The same with `size` bytes that `write` puts, a piece at a time, at their places in the
+// file: they go to the file as they are made, never all in memory at once. Every byte of the
+// `size` must be written.
+void replaceFileWith(const std::string& path, std::size_t size,
+                     const std::function<void(PlacedOutput&)>& write);
 
 // How a saved file, and then its folder, are flushed to the disk: fsync, unless a test puts a
 // stand-in here to see when the flush happens and what stands on disk at that moment. Returns

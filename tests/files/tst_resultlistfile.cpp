@@ -203,6 +203,8 @@ private slots:
     void writesTheFileByteForByte_data();
     void writesTheFileByteForByte();
     void savedListLoadsBackWhole();
+    void cellsAroundTheLongSizeComeBackWhole_data();
+    void cellsAroundTheLongSizeComeBackWhole();
     void readsCountsAndLines_data();
     void readsCountsAndLines();
     void engineCellsCountForTheirEngine_data();
@@ -334,6 +336,37 @@ void TestResultListFile::savedListLoadsBackWhole() {
     // Saving the loaded list writes the same file again.
     writeResultList(loaded, path("again.skz"));
     QCOMPARE(contents(path("again.skz")), contents(path("big.skz")));
+}
+
+void TestResultListFile::cellsAroundTheLongSizeComeBackWhole_data() {
+    // The grid keeps sizes below 65535 beside each cell and larger ones apart.
+    QTest::addColumn<int>("size");
+    QTest::newRow("65534") << 65534;
+    QTest::newRow("65535") << 65535;
+    QTest::newRow("65536") << 65536;
+    QTest::newRow("1 MiB") << (1 << 20);
+}
+
+void TestResultListFile::cellsAroundTheLongSizeComeBackWhole() {
+    QFETCH(int, size);
+    const std::string longText(static_cast<std::size_t>(size), 'x');
+    ResultGrid grid = gridOf(kThreeResults);
+    grid.setCell(0, 2, longText);
+    grid.setCell(1, 3, longText);
+    // Shorter again, in the same place, and long once more: each size is the latest one.
+    grid.setCell(1, 3, std::string_view(grid.cell(1, 3)).substr(0, 5));
+    grid.setCell(2, 1, longText + "y");
+    QCOMPARE(grid.cell(0, 2).size(), longText.size());
+    QCOMPARE(grid.cell(1, 3).size(), std::size_t(5));
+    QCOMPARE(grid.cell(2, 1).c_str()[longText.size() + 1], '\0');
+
+    writeResultList(grid, path("long.skz"));
+    QCOMPARE(contents(path("long.skz")), bytesOf(encodeResultList(grid)));
+    ResultGrid loaded;
+    readResultList(path("long.skz"), loaded);
+    QCOMPARE(cellsOf(loaded), cellsOf(grid));
+    QCOMPARE(loaded.cell(2, 1).c_str()[longText.size() + 1], '\0');
+    QCOMPARE(bytesOf(encodeResultList(loaded)), contents(path("long.skz")));
 }
 
 void TestResultListFile::readsCountsAndLines_data() {
