@@ -186,27 +186,31 @@ __attribute__((target("avx2"))) std::uint64_t equal32(__m256i v, __m256i byte) {
     return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, byte)));
 }
 
-// The same as markSse2, 32 bytes to a compare.
+// The same as markSse2, 32 bytes to a compare. The 26s are gathered in a vector and looked at
+// once a stretch: almost every list has none, and the stretch is marked again up to the first.
 __attribute__((target("avx2"))) std::size_t markAvx2(const char* from, std::size_t words,
                                                      std::uint64_t& carry, std::uint64_t* marks,
                                                      std::uint64_t& ends) {
     const __m256i crs = _mm256_set1_epi8('\r');
     const __m256i lfs = _mm256_set1_epi8('\n');
     const __m256i subs = _mm256_set1_epi8(kEndOfText);
+    const std::uint64_t carryIn = carry;
+    __m256i anySub = _mm256_setzero_si256();
     for (std::size_t w = 0; w < words; ++w) {
         const char* const at = from + 64 * w;
         const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
         const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
         const std::uint64_t cr = equal32(low, crs) | equal32(high, crs) << 32;
         const std::uint64_t lf = equal32(low, lfs) | equal32(high, lfs) << 32;
-        const std::uint64_t sub = equal32(low, subs) | equal32(high, subs) << 32;
+        anySub = _mm256_or_si256(
+            anySub, _mm256_or_si256(_mm256_cmpeq_epi8(low, subs), _mm256_cmpeq_epi8(high, subs)));
         marks[w] = lineEndsOf(cr, lf, carry);
-        if (sub != 0) {
-            ends = sub;
-            return w + 1;
-        }
     }
-    return words;
+    if (_mm256_testz_si256(anySub, anySub)) {
+        return words;
+    }
+    carry = carryIn;
+    return markSse2(from, words, carry, marks, ends);
 }
 
 #endif
