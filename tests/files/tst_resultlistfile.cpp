@@ -410,6 +410,14 @@ void TestResultListFile::readsCountsAndLines_data() {
                "2\r\n2\r\na\r\nb\x1a"
                "c\r\nc\r\nd\r\n")
         << 2 << 2 << QByteArrayList{"a", "b", "", ""};
+    // Past the first 64 bytes the line ends and the 26 are found by vector compares.
+    QTest::newRow("byte 26 far into the file")
+        << QByteArray("1\r\n3\r\n" + QByteArray(100, 'a') + "\r\n" + QByteArray(30, 'b') + "\x1a" +
+                      "c\r\n" + QByteArray(100, 'd') + "\r\n")
+        << 1 << 3 << QByteArrayList{QByteArray(100, 'a'), QByteArray(30, 'b'), ""};
+    QTest::newRow("byte 26 right behind a CR, far into the file")
+        << QByteArray("1\r\n3\r\n" + QByteArray(200, 'a') + "\r\x1a\nb\r\n" + QByteArray(100, 'd'))
+        << 1 << 3 << QByteArrayList{QByteArray(200, 'a'), "", ""};
     QTest::newRow("byte 26 before the row count") << QByteArray(
                                                          "2\r\n\x1a"
                                                          "2\r\na\r\n")
