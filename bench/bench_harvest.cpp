@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +40,7 @@ constexpr std::array<std::size_t, 2> kPageSizes = {std::size_t{4} << 20, std::si
 // the engines' pages of one query do; the grid stays below its 5000 rows.
 std::size_t kDistinctOnPage = 2000;
 constexpr int kListRows = 5000;
+constexpr int kLargeListRows = 1000000;
 
 struct ReaderOf {
     EngineId engine;
@@ -219,10 +221,10 @@ void benchAcceptance(const std::vector<Row>& rows, const MeasureOptions& options
               "<= 50 ms", t.figure <= 0.050});
 }
 
-void writeRaw(const std::string& path, const std::string& bytes) {
+void writeRaw(const std::string& path, const std::string& bytes, bool flush = false) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-        ::close(fd) != 0) {
+        (flush && ::fsync(fd) != 0) || ::close(fd) != 0) {
         throw std::runtime_error("raw write failed");
     }
 }
@@ -255,10 +257,11 @@ void benchListFile(const std::vector<Row>& rows, const MeasureOptions& options) 
               ", in the system's temporary folder");
 
     const Work save{[&] { writeResultList(source.grid, listPath); }};
-    const Work rawWrite{[&] { writeRaw(rawPath, bytes); }};
+    const Work rawWrite{[&] { writeRaw(rawPath, bytes, true); }};
     const PairTiming s = measurePair(save, rawWrite, options);
-    printRow({"save a 5000-row result list", milliseconds(s.figure), "write() of the same bytes",
-              milliseconds(s.baseline), s.ratio(), "<= 3.00x", s.ratio() <= 3.0});
+    printRow({"save a 5000-row result list", milliseconds(s.figure),
+              "write() and fsync() of the same bytes", milliseconds(s.baseline), s.ratio(),
+              "<= 3.00x", s.ratio() <= 3.0});
 
     std::unique_ptr<ResultGrid> loaded;
     const Work load{[&] {
@@ -274,7 +277,81 @@ void benchListFile(const std::vector<Row>& rows, const MeasureOptions& options) 
     }
     const PairTiming l = measurePair(load, rawRead, options);
     printRow({"load a 5000-row result list", milliseconds(l.figure), "read() of the same bytes",
-              milliseconds(l.baseline), l.ratio(), "<= 3.00x", l.ratio() <= 3.0});
+              milliseconds(l.baseline), l.ratio(), "<= 2.50x", l.ratio() <= 2.5});
+}
+
+// A grid of `results` rows as a long series of runs would leave it: the 5000 hits of the
+// corpus again and again, their addresses made distinct by a query part.
+std::unique_ptr<ResultGrid> largeGrid(int results) {
+    const std::vector<Row> pool = distinctRows(kListRows);
+    auto grid = std::make_unique<ResultGrid>();
+    for (int i = 0; i < results; ++i) {
+        const Row& r = pool[static_cast<std::size_t>(i) % pool.size()];
+        const std::size_t copy = static_cast<std::size_t>(i) / pool.size();
+        const int row = grid->rowCount() - 1;
+        if (copy == 0) {
+            grid->setCells(row, {r.title, r.address, gridName(r.engine)});
+        } else {
+            const std::string address =
+                r.address + (r.address.find('?') == std::string::npos ? "?copy=" : "&copy=") +
+                std::to_string(copy);
+            grid->setCells(row, {r.title, address, gridName(r.engine)});
+        }
+        grid->appendRow();
+    }
+    return grid;
+}
+
+// Bytes the allocator has handed out and not had back.
+std::size_t heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+void benchLargeListFile(const MeasureOptions& options) {
+    MeasureOptions large = options;
+    large.rounds = std::min(options.rounds, 5);  // each call moves 100 MiB
+    // The header and the empty last row make up the list's million rows with the results.
+    std::unique_ptr<ResultGrid> source = largeGrid(kLargeListRows - 2);
+    const TempFolder folder;
+    const std::string listPath = folder.file("large.skz");
+    const std::string rawPath = folder.file("raw.skz");
+    const std::string bytes = encodeResultList(*source);
+    const std::string rows = std::to_string(kLargeListRows / 1000000) + ",000,000-row";
+    printNote("large result list: " + std::to_string(kLargeListRows) + " rows, " +
+              mebibytes(static_cast<double>(bytes.size())) + "; the save flushes to disk, so " +
+              "its baseline is write() and fsync() of the same bytes");
+
+    const Work save{[&] { writeResultList(*source, listPath); }};
+    const Work rawWrite{[&] { writeRaw(rawPath, bytes, true); }};
+    const PairTiming s = measurePair(save, rawWrite, large);
+    printRow({"save a " + rows + " result list", milliseconds(s.figure),
+              "write() and fsync() of the same bytes", milliseconds(s.baseline), s.ratio(),
+              "<= 2.00x", s.ratio() <= 2.0});
+    source.reset();
+
+    std::unique_ptr<ResultGrid> loaded;
+    const Work load{[&] {
+                        readResultList(listPath, *loaded);
+                        keep(loaded->rowCount());
+                    },
+                    [&] { loaded = std::make_unique<ResultGrid>(); }};
+    const Work rawRead{[&] { keep(readRaw(listPath).size()); }};
+    const PairTiming l = measurePair(load, rawRead, large);
+    printRow({"load a " + rows + " result list", milliseconds(l.figure), "read() of the same bytes",
+              milliseconds(l.baseline), l.ratio(), "<= 2.00x", l.ratio() <= 2.0});
+
+    loaded.reset();
+    auto grid = std::make_unique<ResultGrid>();
+    const std::size_t before = heapInUse();
+    readResultList(listPath, *grid);
+    const double held = static_cast<double>(heapInUse() - before);
+    if (encodeResultList(*grid) != bytes) {
+        throw std::runtime_error("the loaded large list differs from the saved one");
+    }
+    const double fileSize = static_cast<double>(bytes.size());
+    printRow({"memory of a loaded " + rows + " result list", mebibytes(held), "the file's size",
+              mebibytes(fileSize), held / fileSize, "<= 1.20x", held / fileSize <= 1.2});
 }
 
 }  // namespace
@@ -289,7 +366,7 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     MeasureOptions options;
     std::string only;  // one reader alone, by its grid name, for a profile
-    std::string part;  // "readers", "memory", "accept" or "list" alone
+    std::string part;  // "readers", "memory", "accept", "list" or "large" alone
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--part" && i + 1 < argc) {
@@ -321,6 +398,9 @@ int main(int argc, char** argv) {
         }
         if (part.empty() || part == "list") {
             benchListFile(rows, options);
+        }
+        if (part.empty() || part == "list" || part == "large") {
+            benchLargeListFile(options);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_harvest: %s\n", e.what());

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string owned(bytes);
     ResultListLayout layout = layoutResultList(owned);
     ResultGrid grid;
-    grid.adopt(layout.cols, layout.rows, std::move(owned), std::move(layout.columns));
+    grid.adopt(std::move(owned), std::move(layout.cells));
     FUZZ_CHECK(grid.colCount() == expected.cols && grid.rowCount() == expected.rows,
                "grid of the file's counts");
     for (int c = 0; c < grid.colCount(); ++c) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
@@ -20,9 +21,41 @@ namespace {
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr std::size_t kMaxIo = std::size_t{1} << 30;  // below what one read or write may move
 constexpr int kTempAttempts = 100;
+constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+
+int flushWithFsync(int fd) {
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+FlushToDisk flushToDisk = &flushWithFsync;
 
 [[noreturn]] void fail(int err) {
     throw fileError(err);
+}
+
+std::string limitText() {
+    return "at most " + std::to_string(kMaxListFileBytes / kMiB) + " MiB";
+}
+
+[[noreturn]] void tooLarge(std::uint64_t size) {
+    // Rounded up, so that a file just over the bound does not read as the bound itself.
+    throw ResultListError("Result list too large: " + std::to_string((size + kMiB - 1) / kMiB) +
+                          " MiB (" + limitText() + ")");
+}
+
+// Only plain files hold lists. A pipe or socket may wait for a writer for ever, and a device
+// such as /dev/zero never ends; none of them tells its size before it is read.
+void refuseIfNotPlain(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) {
+        fail(EISDIR);
+    }
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+        throw ResultListError(std::string("Invalid result list: a ") +
+                              (S_ISFIFO(st.st_mode) ? "pipe" : "socket") + ", not a file");
+    }
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+        throw ResultListError("Result list too large: a device, not a file (" + limitText() + ")");
+    }
 }
 
 // Closes the descriptor on every path out.
@@ -93,25 +126,67 @@ std::string tempNameBeside(const std::string& target, int attempt) {
            std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
 }
 
-void writeAll(int fd, std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const std::size_t n = std::min(bytes.size() - done, kMaxIo);
-        const ssize_t written = ::write(fd, bytes.data() + done, n);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
+// Bytes at their places in a file.
+class FileOutput : public PlacedOutput {
+public:
+    explicit FileOutput(int fd) : fd_(fd) {}
+
+    void writeAt(std::size_t offset, std::string_view bytes) override {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const std::size_t n = std::min(bytes.size() - done, kMaxIo);
+            const ssize_t written =
+                ::pwrite(fd_, bytes.data() + done, n, static_cast<off_t>(offset + done));
+            if (written < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                fail(errno);
             }
-            fail(errno);
+            done += static_cast<std::size_t>(written);
         }
-        done += static_cast<std::size_t>(written);
+    }
+
+private:
+    int fd_;
+};
+
+// The list's file, written in place: the way left when its folder takes no new file. Room for
+// the new content is asked for first, so a full disk mostly fails before the old content is
+// touched; a write that fails half way leaves a part of the new content (the cost of this way).
+void writeInPlace(int fd, std::size_t size, const std::function<void(PlacedOutput&)>& write) {
+    if (size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS) {
+        fail(errno);
+    }
+    FileOutput out(fd);
+    write(out);
+    if (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
+        fail(errno);
+    }
+    if (const int err = flushToDisk(fd)) {
+        fail(err);
+    }
+}
+
+// The rename itself reaches the disk with the folder. The list is in place already when this
+// runs, so a folder that cannot be opened or flushed is no failure of the save.
+void flushFolderOf(const std::string& target) {
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos
+                                   ? std::string(".")
+                                   : target.substr(0, std::max<std::size_t>(slash, 1));
+    FileHandle dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) {
+        (void)flushToDisk(dir.get());
     }
 }
 
 }  // namespace
 
 std::string readFileBytes(const std::string& path) {
-    FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // O_NONBLOCK: opening a pipe must not wait for its writer before it can be refused.
+    FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file.get() < 0) {
         fail(errno);
     }
@@ -119,19 +194,25 @@ std::string readFileBytes(const std::string& path) {
     if (::fstat(file.get(), &st) != 0) {
         fail(errno);
     }
-    if (S_ISDIR(st.st_mode)) {
-        fail(EISDIR);
+    refuseIfNotPlain(st);
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size > kMaxListFileBytes) {
+        tooLarge(size);
     }
-    // One byte more than the size, so that the read that finds the end needs no regrowth.
-    const std::size_t expected =
-        S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : kReadChunk;
+    // One byte more than the size, so that the read that finds the end needs no regrowth. Some
+    // files tell no size (those of /proc) or grow while they are read: they are read a piece
+    // at a time, up to one byte beyond the bound, which then refuses them.
+    const std::size_t limit = static_cast<std::size_t>(kMaxListFileBytes) + 1;
     std::string bytes;
     std::size_t length = 0;
     try {
-        bytes.resize(expected);
+        bytes.resize(size > 0 ? static_cast<std::size_t>(size) + 1 : kReadChunk);
         for (;;) {
             if (length == bytes.size()) {
-                bytes.resize(bytes.size() * 2);
+                if (length >= limit) {
+                    tooLarge(length);
+                }
+                bytes.resize(std::min(bytes.size() * 2, limit));
             }
             const std::size_t room = std::min(bytes.size() - length, kMaxIo);
             const ssize_t got = ::read(file.get(), bytes.data() + length, room);
@@ -151,11 +232,19 @@ std::string readFileBytes(const std::string& path) {
     } catch (const std::length_error&) {
         fail(ENOMEM);
     }
+    if (length > kMaxListFileBytes) {
+        tooLarge(length);
+    }
     bytes.resize(length);
     return bytes;
 }
 
 void replaceFileBytes(const std::string& path, std::string_view bytes) {
+    replaceFileWith(path, bytes.size(), [bytes](PlacedOutput& out) { out.writeAt(0, bytes); });
+}
+
+void replaceFileWith(const std::string& path, std::size_t size,
+                     const std::function<void(PlacedOutput&)>& write) {
     if (path.empty()) {
         fail(ENOENT);
     }
@@ -165,24 +254,47 @@ void replaceFileBytes(const std::string& path, std::string_view bytes) {
     if (replacing && S_ISDIR(old.st_mode)) {
         fail(EISDIR);
     }
+    // An existing list that may not be written stays as it is: the new file beside it would
+    // replace it all the same, since a rename asks only the folder.
+    const bool replacingFile = replacing && S_ISREG(old.st_mode);
+    FileHandle direct(replacingFile ? ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY) : -1);
+    if (replacingFile && direct.get() < 0) {
+        fail(errno);
+    }
 
     int fd = -1;
     std::string tempName;
     for (int attempt = 0; fd < 0; ++attempt) {
         tempName = tempNameBeside(target, attempt);
         fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt + 1 == kTempAttempts)) {
+        if (fd >= 0) {
+            break;
+        }
+        if (replacingFile && (errno == EACCES || errno == EPERM)) {
+            writeInPlace(direct.get(), size, write);
+            if (const int err = direct.close()) {
+                fail(err);
+            }
+            return;
+        }
+        if (errno != EEXIST || attempt + 1 == kTempAttempts) {
             fail(errno);
         }
     }
     FileHandle file(fd);
     TempFile temp(tempName);
-    if (replacing && S_ISREG(old.st_mode)) {
+    if (replacingFile) {
         // The new file takes over the old one's permissions; failing that, it keeps the usual
         // ones for a new file, which is no reason to refuse the save.
         (void)::fchmod(file.get(), old.st_mode & 07777);
     }
-    writeAll(file.get(), bytes);
+    FileOutput out(file.get());
+    write(out);
+    // On the disk before the rename: otherwise a power cut right after it can leave the list
+    // renamed but empty.
+    if (const int err = flushToDisk(file.get())) {
+        fail(err);
+    }
     if (const int err = file.close()) {
         fail(err);
     }
@@ -190,6 +302,11 @@ void replaceFileBytes(const std::string& path, std::string_view bytes) {
         fail(errno);
     }
     temp.keep();
+    flushFolderOf(target);
+}
+
+void setFlushToDisk(FlushToDisk flush) {
+    flushToDisk = flush ? flush : &flushWithFsync;
 }
 
 }  // namespace skimora

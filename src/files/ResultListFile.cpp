@@ -8,14 +8,16 @@
 namespace skimora {
 
 void writeResultList(const ResultGrid& grid, const std::string& path) {
-    replaceFileBytes(path, encodeResultList(grid));
+    // Straight from the cells to the file: a list of 100 MiB is never built in memory first.
+    replaceFileWith(path, encodedSize(grid),
+                    [&grid](PlacedOutput& out) { encodeResultList(grid, out); });
 }
 
 void readResultList(const std::string& path, ResultGrid& grid) {
     // The grid keeps the file's bytes: no cell is copied out of them.
     std::string bytes = readFileBytes(path);
     ResultListLayout list = layoutResultList(bytes);
-    grid.adopt(list.cols, list.rows, std::move(bytes), std::move(list.columns));
+    grid.adopt(std::move(bytes), std::move(list.cells));
 }
 
 }  // namespace skimora

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -151,22 +152,33 @@ std::uint64_t lineEndsOf(std::uint64_t cr, std::uint64_t lf, std::uint64_t& carr
 #if defined(__x86_64__)
 
 // The bytes among 16 that equal `byte`, one bit each.
-std::uint64_t equal16(const char* at, __m128i byte) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+std::uint64_t equal16(__m128i v, __m128i byte) {
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, byte)));
 }
 
-void markSse2(const char* from, std::size_t words, std::uint64_t& carry, std::uint64_t* marks) {
+std::size_t markSse2(const char* from, std::size_t words, std::uint64_t& carry,
+                     std::uint64_t* marks, std::uint64_t& ends) {
     const __m128i crs = _mm_set1_epi8('\r');
     const __m128i lfs = _mm_set1_epi8('\n');
+    const __m128i subs = _mm_set1_epi8(kEndOfText);
     for (std::size_t w = 0; w < words; ++w) {
         const char* const at = from + 64 * w;
-        const std::uint64_t cr = equal16(at, crs) | equal16(at + 16, crs) << 16 |
-                                 equal16(at + 32, crs) << 32 | equal16(at + 48, crs) << 48;
-        const std::uint64_t lf = equal16(at, lfs) | equal16(at + 16, lfs) << 16 |
-                                 equal16(at + 32, lfs) << 32 | equal16(at + 48, lfs) << 48;
+        std::uint64_t cr = 0;
+        std::uint64_t lf = 0;
+        std::uint64_t sub = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k));
+            cr |= equal16(v, crs) << (16 * k);
+            lf |= equal16(v, lfs) << (16 * k);
+            sub |= equal16(v, subs) << (16 * k);
+        }
         marks[w] = lineEndsOf(cr, lf, carry);
+        if (sub != 0) {
+            ends = sub;
+            return w + 1;
+        }
     }
+    return words;
 }
 
 // The bytes among 32 that equal `byte`, one bit each.
@@ -174,149 +186,211 @@ __attribute__((target("avx2"))) std::uint64_t equal32(__m256i v, __m256i byte) {
     return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, byte)));
 }
 
-// The same as markSse2, 32 bytes to a compare.
-__attribute__((target("avx2"))) void markAvx2(const char* from, std::size_t words,
-                                              std::uint64_t& carry, std::uint64_t* marks) {
+// The same as markSse2, 32 bytes to a compare. The 26s are gathered in a vector and looked at
+// once a stretch: almost every list has none, and the stretch is marked again up to the first.
+__attribute__((target("avx2"))) std::size_t markAvx2(const char* from, std::size_t words,
+                                                     std::uint64_t& carry, std::uint64_t* marks,
+                                                     std::uint64_t& ends) {
     const __m256i crs = _mm256_set1_epi8('\r');
     const __m256i lfs = _mm256_set1_epi8('\n');
+    const __m256i subs = _mm256_set1_epi8(kEndOfText);
+    const std::uint64_t carryIn = carry;
+    __m256i anySub = _mm256_setzero_si256();
     for (std::size_t w = 0; w < words; ++w) {
         const char* const at = from + 64 * w;
         const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
         const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
         const std::uint64_t cr = equal32(low, crs) | equal32(high, crs) << 32;
         const std::uint64_t lf = equal32(low, lfs) | equal32(high, lfs) << 32;
+        anySub = _mm256_or_si256(
+            anySub, _mm256_or_si256(_mm256_cmpeq_epi8(low, subs), _mm256_cmpeq_epi8(high, subs)));
         marks[w] = lineEndsOf(cr, lf, carry);
     }
+    if (_mm256_testz_si256(anySub, anySub)) {
+        return words;
+    }
+    carry = carryIn;
+    return markSse2(from, words, carry, marks, ends);
 }
 
 #endif
 
-// The line ends of a stretch of 64-byte words, one bit per byte (see lineEndsOf). `crBefore`
-// says whether the byte before the stretch is a CR, and is left saying it of the stretch's last.
-void markLineEnds(const char* from, std::size_t words, bool& crBefore,
-                  std::vector<std::uint64_t>& marks) {
-    marks.resize(words);
+// The line ends of a stretch of 64-byte words, one bit per byte (see lineEndsOf), marked until
+// the first word that holds a byte 26: the words marked are returned, and `ends` becomes the
+// 26s of the last of them (0 when there is none). `crBefore` says whether the byte before the
+// stretch is a CR, and is left saying it of the last byte marked.
+std::size_t markLineEnds(const char* from, std::size_t words, bool& crBefore, std::uint64_t* marks,
+                         std::uint64_t& ends) {
     std::uint64_t carry = crBefore ? 1 : 0;
+    ends = 0;
+    std::size_t marked = words;
 #if defined(__x86_64__)
     if (haveAvx2()) {
-        markAvx2(from, words, carry, marks.data());
+        marked = markAvx2(from, words, carry, marks, ends);
     } else {
-        markSse2(from, words, carry, marks.data());
+        marked = markSse2(from, words, carry, marks, ends);
     }
 #else
     for (std::size_t w = 0; w < words; ++w) {
         const char* const at = from + 64 * w;
         std::uint64_t cr = 0;
         std::uint64_t lf = 0;
+        std::uint64_t sub = 0;
         for (int k = 0; k < 64; ++k) {
             cr |= std::uint64_t{at[k] == '\r'} << k;
             lf |= std::uint64_t{at[k] == '\n'} << k;
+            sub |= std::uint64_t{at[k] == kEndOfText} << k;
         }
         marks[w] = lineEndsOf(cr, lf, carry);
+        if (sub != 0) {
+            ends = sub;
+            marked = w + 1;
+            break;
+        }
     }
 #endif
     crBefore = carry != 0;
+    return marked;
 }
 
 // Cuts the lines from `pos` on into the cells, column by column, as readLine would cut them
-// one by one, the bytes ending at the first byte 26. Cells without a line stay empty. With
+// one by one, the bytes ending at the first byte 26. Cells without a line are empty. With
 // `terminate` (the bytes, writable) the line end behind every cell becomes a NUL.
 //
 // A result list has thousands of short lines. Going from one line end to the next would make
 // every line wait for the one before; instead the line ends are marked first, a stretch at a
 // time with vector compares, and the lines are then cut from the marks. Where a line starts
-// follows from the end before it alone, so no line waits for the one before it.
+// follows from the end before it alone, so no line waits for the one before it. The same
+// compares find the first byte 26, so the bytes are read once.
 [[gnu::always_inline]] inline void cutCellsIn(std::string_view bytes, std::size_t pos,
-                                              std::vector<std::vector<CellSpan>>& columns,
-                                              char* terminate) {
-    if (columns.empty() || columns[0].empty()) {
+                                              CellPlaces& cells, char* terminate) {
+    const int cols = cells.cols();
+    const int rows = cells.rows();
+    int column = 0;
+    int row = 0;
+    std::uint32_t* offsets = nullptr;
+    std::uint16_t* sizes = nullptr;
+    // Every cell that no line reaches is empty.
+    const auto emptyTheRest = [&] {
+        for (; column < cols; ++column, row = 0) {
+            std::fill(cells.offsets(column) + row, cells.offsets(column) + rows, 0);
+            std::fill(cells.sizes(column) + row, cells.sizes(column) + rows, 0);
+        }
+    };
+    if (cols == 0 || rows == 0) {
         return;
     }
+    offsets = cells.offsets(0);
+    sizes = cells.sizes(0);
     const char* const p = bytes.data();
-    std::size_t n = bytes.size();
-    if (const char* end = findByte(p + pos, kEndOfText, n - pos)) {
-        n = static_cast<std::size_t>(end - p);  // the text ends at its first byte 26
-    }
-    std::size_t column = 0;
-    CellSpan* out = columns[0].data();
-    CellSpan* outEnd = out + columns[0].size();
-    std::size_t start = pos;  // where the next line begins
+    std::size_t n = bytes.size();  // where the text ends: its end, or its first byte 26
+    std::size_t start = pos;       // where the next line begins
     // Ends the line at e, a CR or LF; false once every cell has its line.
     const auto lineEnd = [&](std::size_t e) {
         const bool crLf = p[e] == '\r' && e + 1 < n && p[e + 1] == '\n';
         if (terminate != nullptr) {
             terminate[e] = '\0';
         }
-        *out++ = {start, e - start};
+        const std::size_t length = e - start;
+        offsets[row] = static_cast<std::uint32_t>(start);
+        if (length < CellPlaces::kLongSize) [[likely]] {
+            sizes[row] = static_cast<std::uint16_t>(length);
+        } else {
+            sizes[row] = CellPlaces::kLongSize;
+            cells.setLongSize(column, row, static_cast<std::uint32_t>(length));
+        }
         start = e + (crLf ? 2 : 1);
-        if (out == outEnd) {
-            if (++column == columns.size()) {
+        if (++row == rows) {
+            row = 0;
+            if (++column == cols) {
                 return false;
             }
-            out = columns[column].data();
-            outEnd = out + columns[column].size();
+            offsets = cells.offsets(column);
+            sizes = cells.sizes(column);
         }
         return true;
     };
     constexpr std::size_t kStretchWords = 256;  // 16 KiB marked at once
-    std::vector<std::uint64_t> marks;
+    std::uint64_t marks[kStretchWords];
     bool crBefore = false;
+    bool ended = false;  // a byte 26 was found
     std::size_t i = pos;
-    while (n - i >= 64) {
+    while (!ended && n - i >= 64) {
         const std::size_t words = std::min((n - i) / 64, kStretchWords);
-        markLineEnds(p + i, words, crBefore, marks);
-        for (std::size_t w = 0; w < words; ++w) {
+        std::uint64_t subs = 0;
+        const std::size_t marked = markLineEnds(p + i, words, crBefore, marks, subs);
+        if (subs != 0) {
+            // The text ends at the first 26: no line end from there on counts.
+            const auto at = static_cast<std::size_t>(std::countr_zero(subs));
+            marks[marked - 1] &= (std::uint64_t{1} << at) - 1;
+            n = i + 64 * (marked - 1) + at;
+            ended = true;
+        }
+        for (std::size_t w = 0; w < marked; ++w) {
             for (std::uint64_t bits = marks[w]; bits != 0; bits &= bits - 1) {
                 if (!lineEnd(i + 64 * w + static_cast<std::size_t>(std::countr_zero(bits)))) {
                     return;
                 }
             }
         }
-        i += 64 * words;
+        i += 64 * marked;
     }
-    for (; i < n; ++i) {
+    for (; !ended && i < n; ++i) {
+        if (p[i] == kEndOfText) {
+            n = i;
+            break;
+        }
         // An LF below `start` was taken along by the CR before it.
         if ((p[i] == '\r' || (p[i] == '\n' && i >= start)) && !lineEnd(i)) {
             return;
         }
     }
     if (start < n) {
-        *out = {start, n - start};  // the last line has no line end: a NUL or the 26 follows
+        // The last line has no line end: a NUL or the 26 follows.
+        offsets[row] = static_cast<std::uint32_t>(start);
+        sizes[row] = 0;
+        cells.set(column, row, static_cast<std::uint32_t>(start), n - start);
         if (terminate != nullptr) {
             terminate[n] = '\0';
         }
+        if (++row == rows) {
+            row = 0;
+            ++column;
+        }
     }
+    emptyTheRest();
 }
 
-void cutCellsPlain(std::string_view bytes, std::size_t pos,
-                   std::vector<std::vector<CellSpan>>& columns, char* terminate) {
-    cutCellsIn(bytes, pos, columns, terminate);
+void cutCellsPlain(std::string_view bytes, std::size_t pos, CellPlaces& cells, char* terminate) {
+    cutCellsIn(bytes, pos, cells, terminate);
 }
 
 #if defined(__x86_64__)
 // The same cut where AVX2 is at hand, and with it the bit instructions (BMI) that find and
 // clear a word's marks in one step each.
-__attribute__((target("avx2,bmi,bmi2"))) void cutCellsBmi(
-    std::string_view bytes, std::size_t pos, std::vector<std::vector<CellSpan>>& columns,
-    char* terminate) {
-    cutCellsIn(bytes, pos, columns, terminate);
+__attribute__((target("avx2,bmi,bmi2"))) void cutCellsBmi(std::string_view bytes, std::size_t pos,
+                                                          CellPlaces& cells, char* terminate) {
+    cutCellsIn(bytes, pos, cells, terminate);
 }
 #endif
 
-void cutCells(std::string_view bytes, std::size_t pos, std::vector<std::vector<CellSpan>>& columns,
-              char* terminate) {
+void cutCells(std::string_view bytes, std::size_t pos, CellPlaces& cells, char* terminate) {
 #if defined(__x86_64__)
     if (haveAvx2()) {
-        cutCellsBmi(bytes, pos, columns, terminate);
+        cutCellsBmi(bytes, pos, cells, terminate);
         return;
     }
 #endif
-    cutCellsPlain(bytes, pos, columns, terminate);
+    cutCellsPlain(bytes, pos, cells, terminate);
 }
 
-// The cells of a list from its bytes, one vector per column; with `terminate` the line end
-// behind every non-empty cell becomes a NUL.
+// The cells of a list from its bytes; with `terminate` the line end behind every non-empty
+// cell becomes a NUL.
 ResultListLayout layout(std::string_view bytes, char* terminate) {
+    if (bytes.size() > CellPlaces::kMaxText) {
+        throw ResultListError("Result list too large: " + std::to_string(bytes.size() >> 20) +
+                              " MiB");
+    }
     // The counts are read first from all the bytes; a byte 26 among the bytes they took means
     // the text ended there, so they are read again from the bytes ahead of it, and only then
     // does a count that is no number count. A byte 26 that comes later ends the cells.
@@ -342,38 +416,115 @@ ResultListLayout layout(std::string_view bytes, char* terminate) {
     ResultListLayout list;
     list.cols = cols;
     list.rows = rows;
-    list.columns.resize(static_cast<std::size_t>(cols));
-    for (std::vector<CellSpan>& column : list.columns) {
-        column.resize(static_cast<std::size_t>(rows));
-    }
-    cutCells(bytes, cursor.position(), list.columns, terminate);
+    list.cells = CellPlaces(cols, rows);
+    cutCells(bytes, cursor.position(), list.cells, terminate);
     return list;
+}
+
+std::string countLines(const ResultGrid& grid) {
+    std::string counts;
+    appendNumber(counts, grid.colCount());
+    counts += kLineEnd;
+    appendNumber(counts, grid.rowCount());
+    counts += kLineEnd;
+    return counts;
+}
+
+// The bytes of a column's block: every cell and its line end.
+std::size_t columnSize(const ResultGrid& grid, int col) {
+    const ResultGrid::Column column = grid.column(col);
+    std::size_t size = 0;
+    std::size_t readable = 0;
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        size += column.at(r, readable).size();
+    }
+    return size + static_cast<std::size_t>(grid.rowCount()) * kLineEnd.size();
+}
+
+// One cell and its line end. Most cells are short: such a cell is copied as a block of a
+// fixed size, which the compiler makes a few vector moves where a copy of the cell's own size
+// would cost a call; the bytes copied beyond the cell are overwritten by what follows it.
+inline void appendCell(ByteSink& sink, std::string_view cell, std::size_t readable) {
+    constexpr std::size_t kBlock = 64;
+    if (cell.size() <= kBlock && readable >= kBlock) {
+        char* const out = sink.room(kBlock + kLineEnd.size());
+        std::memcpy(out, cell.data(), kBlock);
+        out[cell.size()] = '\r';
+        out[cell.size() + 1] = '\n';
+        sink.commit(cell.size() + kLineEnd.size());
+    } else {
+        sink.append(cell);
+        sink.append(kLineEnd);
+    }
 }
 
 }  // namespace
 
-std::string encodeResultList(const ResultGrid& grid) {
+std::size_t encodedSize(const ResultGrid& grid) {
+    std::size_t size = countLines(grid).size();
+    for (int c = 0; c < grid.colCount(); ++c) {
+        size += columnSize(grid, c);
+    }
+    return size;
+}
+
+void encodeResultList(const ResultGrid& grid, PlacedOutput& out) {
+    // Pieces large enough that handing one on costs little, small enough that the pieces
+    // being made stay in the processor's cache.
+    constexpr std::size_t kPiece = 256 * 1024;
+    constexpr int kSideBySide = 4;  // columns made at once, each with a piece of its own
     const int cols = grid.colCount();
     const int rows = grid.rowCount();
-    std::size_t size = 2 * (16 + kLineEnd.size());
-    for (int c = 0; c < cols; ++c) {
+    const std::string counts = countLines(grid);
+    out.writeAt(0, counts);
+    std::size_t offset = counts.size();
+    std::size_t readable = 0;
+    if (cols <= kSideBySide) {
+        std::vector<std::unique_ptr<PlacedSink>> sinks;
+        std::vector<ResultGrid::Column> columns;
+        for (int c = 0; c < cols; ++c) {
+            sinks.push_back(std::make_unique<PlacedSink>(out, offset, kPiece));
+            columns.push_back(grid.column(c));
+            offset += columnSize(grid, c);
+        }
         for (int r = 0; r < rows; ++r) {
-            size += grid.cell(c, r).size() + kLineEnd.size();
+            for (int c = 0; c < cols; ++c) {
+                const std::string_view cell = columns[static_cast<std::size_t>(c)].at(r, readable);
+                appendCell(*sinks[static_cast<std::size_t>(c)], cell, readable);
+            }
+        }
+        for (const auto& sink : sinks) {
+            sink->flush();
+        }
+        return;
+    }
+    PlacedSink sink(out, offset, kPiece);
+    for (int c = 0; c < cols; ++c) {
+        const ResultGrid::Column column = grid.column(c);
+        for (int r = 0; r < rows; ++r) {
+            const std::string_view cell = column.at(r, readable);
+            appendCell(sink, cell, readable);
         }
     }
-    std::string out;
-    out.reserve(size);
-    appendNumber(out, cols);
-    out += kLineEnd;
-    appendNumber(out, rows);
-    out += kLineEnd;
-    for (int c = 0; c < cols; ++c) {
-        for (int r = 0; r < rows; ++r) {
-            out += grid.cell(c, r);
-            out += kLineEnd;
+    sink.flush();
+}
+
+std::string encodeResultList(const ResultGrid& grid) {
+    // Every piece at its place in a string of the exact size.
+    class StringOutput : public PlacedOutput {
+    public:
+        explicit StringOutput(std::string& bytes) : bytes_(bytes) {}
+        void writeAt(std::size_t offset, std::string_view piece) override {
+            std::memcpy(bytes_.data() + offset, piece.data(), piece.size());
         }
-    }
-    return out;
+
+    private:
+        std::string& bytes_;
+    };
+    std::string bytes(encodedSize(grid), '\0');
+    StringOutput out(bytes);
+    encodeResultList(grid, out);
+    return bytes;
 }
 
 ResultListLayout layoutResultList(std::string& bytes) {
@@ -387,8 +538,9 @@ ResultListCells decodeResultList(std::string_view bytes) {
     list.rows = cells.rows;
     list.cellsByColumn.reserve(static_cast<std::size_t>(cells.cols) *
                                static_cast<std::size_t>(cells.rows));
-    for (const std::vector<CellSpan>& column : cells.columns) {
-        for (const CellSpan& cell : column) {
+    for (int c = 0; c < cells.cols; ++c) {
+        for (int r = 0; r < cells.rows; ++r) {
+            const CellSpan cell = cells.cells.at(c, r);
             list.cellsByColumn.emplace_back(bytes.substr(cell.offset, cell.size));
         }
     }

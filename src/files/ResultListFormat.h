@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ByteSink.h"
 #include "ResultGrid.h"
 
 namespace skimora {
@@ -25,17 +26,23 @@ struct ResultListCells {
     std::vector<std::string> cellsByColumn;
 };
 
-// The same as places in the bytes the list was decoded from, one vector of rows per column
-// (see ResultGrid::adopt).
+// The same as places in the bytes the list was decoded from, as a grid keeps them (see
+// ResultGrid::adopt).
 struct ResultListLayout {
     int cols = 0;
     int rows = 0;
-    std::vector<std::vector<CellSpan>> columns;
+    CellPlaces cells;
 };
 
 // The bytes of a result list file for this grid: column count, row count, then every cell
 // column by column, row 0 first; every line ends in CR LF.
 std::string encodeResultList(const ResultGrid& grid);
+
+// The same bytes, a piece at a time, each at its place, and how many they are. The columns of
+// a narrow grid are made side by side, row after row: the cells of a row stand together in
+// the grid's buffer, so the buffer is read once, in order.
+void encodeResultList(const ResultGrid& grid, PlacedOutput& out);
+std::size_t encodedSize(const ResultGrid& grid);
 
 // Reads the bytes of a result list file. A line ends at CR, taking one LF right behind it along,
 // or at a LF alone. Counts and lines that the bytes do not reach are 0 and empty; a byte 26 ends

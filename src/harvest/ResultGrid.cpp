@@ -2,9 +2,95 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 namespace skimora {
+
+CellPlaces::CellPlaces(int cols, int rows) {
+    rows_ = std::max(rows, 0);
+    columns_.resize(static_cast<std::size_t>(std::max(cols, 0)));
+    reserve(static_cast<std::size_t>(rows_));
+}
+
+void CellPlaces::reserve(std::size_t rows) {
+    // Not zero-filled: every cell of a list read from a file is written once anyway.
+    for (Column& c : columns_) {
+        auto offsets = std::make_unique_for_overwrite<std::uint32_t[]>(rows);
+        auto sizes = std::make_unique_for_overwrite<std::uint16_t[]>(rows);
+        const auto kept =
+            static_cast<std::size_t>(rows_) < rows ? static_cast<std::size_t>(rows_) : rows;
+        if (c.offsets && kept > 0) {
+            std::memcpy(offsets.get(), c.offsets.get(), kept * sizeof(std::uint32_t));
+            std::memcpy(sizes.get(), c.sizes.get(), kept * sizeof(std::uint16_t));
+        }
+        c.offsets = std::move(offsets);
+        c.sizes = std::move(sizes);
+    }
+    capacity_ = rows;
+}
+
+void CellPlaces::set(int col, int row, std::uint32_t offset, std::size_t size) {
+    Column& c = columns_[static_cast<std::size_t>(col)];
+    const std::uint16_t before = c.sizes[static_cast<std::size_t>(row)];
+    c.offsets[static_cast<std::size_t>(row)] = offset;
+    if (size < kLongSize) {
+        c.sizes[static_cast<std::size_t>(row)] = static_cast<std::uint16_t>(size);
+        if (before == kLongSize) {
+            longSizes_.erase(key(col, row));
+        }
+    } else {
+        c.sizes[static_cast<std::size_t>(row)] = kLongSize;
+        setLongSize(col, row, static_cast<std::uint32_t>(size));
+    }
+}
+
+void CellPlaces::appendRow() {
+    if (static_cast<std::size_t>(rows_) == capacity_) {
+        reserve(std::max<std::size_t>(capacity_ * 2, 4));
+    }
+    for (Column& c : columns_) {
+        c.offsets[static_cast<std::size_t>(rows_)] = 0;
+        c.sizes[static_cast<std::size_t>(rows_)] = 0;
+    }
+    ++rows_;
+}
+
+bool CellPlaces::inside(std::size_t size) const {
+    // One pass without a branch per cell: the largest end of the column's short cells.
+    for (const Column& c : columns_) {
+        std::uint64_t furthest = 0;
+        for (std::size_t r = 0; r < static_cast<std::size_t>(rows_); ++r) {
+            const std::uint64_t end = std::uint64_t{c.offsets[r]} + c.sizes[r];
+            furthest = end > furthest ? end : furthest;
+        }
+        if (furthest > size) {
+            return false;
+        }
+    }
+    for (const auto& [where, length] : longSizes_) {
+        const int col = static_cast<int>(where >> 32);
+        const int row = static_cast<int>(where & 0xFFFFFFFFu);
+        if (std::uint64_t{
+                columns_[static_cast<std::size_t>(col)].offsets[static_cast<std::size_t>(row)]} +
+                length >
+            size) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CellPlaces::emptyOutside(std::size_t size) {
+    for (int c = 0; c < cols(); ++c) {
+        for (int r = 0; r < rows_; ++r) {
+            const CellSpan s = at(c, r);
+            if (s.offset > size || s.size > size - s.offset) {
+                set(c, r, 0, 0);
+            }
+        }
+    }
+}
 
 ResultGrid::ResultGrid() {
     reshape(kColumns, 2);
@@ -20,15 +106,29 @@ void ResultGrid::reshape(int cols, int rows) {
     cols_ = cols;
     rows_ = rows;
     text_.clear();
-    columns_.assign(static_cast<std::size_t>(cols),
-                    std::vector<CellSpan>(static_cast<std::size_t>(rows)));
+    places_ = CellPlaces(cols, rows);
+    for (int c = 0; c < cols; ++c) {
+        std::fill_n(places_.offsets(c), rows, 0);
+        std::fill_n(places_.sizes(c), rows, 0);
+    }
+}
+
+std::uint32_t ResultGrid::appendText(std::string_view text) {
+    const std::size_t offset = text_.size();
+    if (text.size() + 1 > CellPlaces::kMaxText - offset) {
+        throw std::length_error("the result list's cells pass 4 GiB");
+    }
+    // append copes with a text that is itself a view into the buffer.
+    text_.append(text);
+    text_.push_back('\0');
+    return static_cast<std::uint32_t>(offset);
 }
 
 CellText ResultGrid::cell(int col, int row) const {
     if (col < 0 || row < 0 || col >= cols_ || row >= rows_) {
         return {"", 0};
     }
-    const CellSpan& c = columns_[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)];
+    const CellSpan c = places_.at(col, row);
     return c.size == 0 ? CellText("", 0) : CellText(text_.data() + c.offset, c.size);
 }
 
@@ -36,20 +136,16 @@ void ResultGrid::setCell(int col, int row, std::string_view text) {
     if (col < 0 || row < 0 || col >= cols_ || row >= rows_) {
         return;
     }
-    CellSpan& c = span(col, row);
+    const CellSpan c = places_.at(col, row);
     if (text.empty()) {
-        c = {};
+        places_.set(col, row, 0, 0);
     } else if (text.size() <= c.size) {
         // The new text fits where the old one stood; it may be a part of the old one.
         std::memmove(text_.data() + c.offset, text.data(), text.size());
         text_[c.offset + text.size()] = '\0';
-        c.size = text.size();
+        places_.set(col, row, static_cast<std::uint32_t>(c.offset), text.size());
     } else {
-        // append copes with a text that is itself a view into the buffer.
-        const std::size_t offset = text_.size();
-        text_.append(text);
-        text_.push_back('\0');
-        c = {offset, text.size()};
+        places_.set(col, row, appendText(text), text.size());
     }
     if (observer_) {
         observer_->cellChanged(col, row);
@@ -79,10 +175,8 @@ void ResultGrid::appendRow() {
     if (observer_) {
         observer_->rowsAboutToBeAppended(rows_, rows_);
     }
+    places_.appendRow();
     ++rows_;
-    for (std::vector<CellSpan>& column : columns_) {
-        column.emplace_back();
-    }
     if (observer_) {
         observer_->rowsAppended();
     }
@@ -96,7 +190,7 @@ void ResultGrid::clear() {
     cols_ = fresh.cols_;
     rows_ = fresh.rows_;
     text_ = std::move(fresh.text_);
-    columns_ = std::move(fresh.columns_);
+    places_ = std::move(fresh.places_);
     if (observer_) {
         observer_->reset();
     }
@@ -116,9 +210,7 @@ void ResultGrid::assign(int cols, int rows, const std::vector<std::string>& cell
     for (int c = 0; c < cols_; ++c) {
         for (int r = 0; r < rows_; ++r, ++i) {
             if (i < cellsByColumn.size() && !cellsByColumn[i].empty()) {
-                span(c, r) = {text_.size(), cellsByColumn[i].size()};
-                text_ += cellsByColumn[i];
-                text_.push_back('\0');
+                places_.set(c, r, appendText(cellsByColumn[i]), cellsByColumn[i].size());
             }
         }
     }
@@ -129,26 +221,48 @@ void ResultGrid::assign(int cols, int rows, const std::vector<std::string>& cell
 
 void ResultGrid::adopt(int cols, int rows, std::string text,
                        std::vector<std::vector<CellSpan>> columns) {
-    if (observer_) {
-        observer_->aboutToReset();
-    }
     if (cols < 0 || rows < 0) {
         cols = rows = 0;
     }
-    cols_ = cols;
-    rows_ = rows;
-    text_ = std::move(text);
-    columns_ = std::move(columns);
-    columns_.resize(static_cast<std::size_t>(cols));
-    const std::size_t size = text_.size();  // read once: the spans' stores cannot change it
-    for (std::vector<CellSpan>& column : columns_) {
-        column.resize(static_cast<std::size_t>(rows));
-        for (CellSpan& c : column) {
-            if (c.offset > size || c.size > size - c.offset) {
-                c = {};
+    if (text.size() > CellPlaces::kMaxText) {
+        throw std::length_error("the result list's cells pass 4 GiB");
+    }
+    CellPlaces places(cols, rows);
+    const std::size_t size = text.size();
+    for (int c = 0; c < cols; ++c) {
+        const std::vector<CellSpan>* given = static_cast<std::size_t>(c) < columns.size()
+                                                 ? &columns[static_cast<std::size_t>(c)]
+                                                 : nullptr;
+        for (int r = 0; r < rows; ++r) {
+            CellSpan s;
+            if (given && static_cast<std::size_t>(r) < given->size()) {
+                s = (*given)[static_cast<std::size_t>(r)];
             }
+            if (s.offset > size || s.size > size - s.offset || s.size == 0) {
+                s = {};
+            }
+            places.offsets(c)[r] = 0;
+            places.sizes(c)[r] = 0;
+            places.set(c, r, static_cast<std::uint32_t>(s.offset), s.size);
         }
     }
+    adopt(std::move(text), std::move(places));
+}
+
+void ResultGrid::adopt(std::string text, CellPlaces places) {
+    if (text.size() > CellPlaces::kMaxText) {
+        throw std::length_error("the result list's cells pass 4 GiB");
+    }
+    if (!places.inside(text.size())) {  // not from the list file's reader, which is exact
+        places.emptyOutside(text.size());
+    }
+    if (observer_) {
+        observer_->aboutToReset();
+    }
+    cols_ = places.cols();
+    rows_ = places.rows();
+    text_ = std::move(text);
+    places_ = std::move(places);
     if (observer_) {
         observer_->reset();
     }

@@ -1,12 +1,22 @@
-// File > Open and File > Save As through the real dialogs.
+// File > Open and File > Save As through the real dialogs, and what a double-click on a row,
+// often one loaded from a file, hands to the browser.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
+#include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "ResultListFile.h"
+#include "OpenUrl.h"
 #include "support/WindowFixture.h"
 
 using namespace skimora;
@@ -32,6 +42,50 @@ QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
+
+// Opens a pipe for writing, and closes it, should a read still wait for a writer after some
+// seconds: a load that blocks on the pipe then ends (and fails its test) instead of hanging.
+class PipeWriterLater {
+public:
+    explicit PipeWriterLater(QString path) : path_(path.toStdString()) {
+        thread_ = std::thread([this] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!done_ && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        });
+    }
+    ~PipeWriterLater() {
+        done_ = true;
+        thread_.join();
+    }
+
+private:
+    std::string path_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+// Receives what openUrl hands to the desktop for http and https addresses.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    UrlCatcher() {
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
+    }
+    ~UrlCatcher() override {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
 
 void fillTwoRows(ResultGrid& g) {
     g.setCell(0, 1, "Fish & Chips");
@@ -59,6 +113,11 @@ private slots:
     void listGivenAtStartLoadsAsOpenDoes();
     void badListGivenAtStartReportsAsOpenDoes_data();
     void badListGivenAtStartReportsAsOpenDoes();
+    void fileThatIsNoListIsRefusedAtOnce_data();
+    void fileThatIsNoListIsRefusedAtOnce();
+    void addressGoesOutAsItsBytes_data();
+    void addressGoesOutAsItsBytes();
+    void doubleClickOnLoadedRows();
 };
 
 void TestWindowFiles::dialogsAreSetUp() {
@@ -256,6 +315,123 @@ void TestWindowFiles::badListGivenAtStartReportsAsOpenDoes() {
     QCOMPARE(atStart.form->grid().rowCount(), 4);
     QCOMPARE(atStart.form->grid().cell(0, 1), std::string("Fish & Chips"));
     QCOMPARE(atStart.label("ECount")->text(), QStringLiteral("[0]"));
+}
+
+void TestWindowFiles::fileThatIsNoListIsRefusedAtOnce_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("pipe") << "pipe"
+                          << "Invalid result list: a pipe, not a file";
+    QTest::newRow("/dev/zero") << "device"
+                               << "Result list too large: a device, not a file (at most 512 MiB)";
+    QTest::newRow("600 MiB file") << "large"
+                                  << "Result list too large: 600 MiB (at most 512 MiB)";
+}
+
+void TestWindowFiles::fileThatIsNoListIsRefusedAtOnce() {
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    WindowFixture f;
+    fillTwoRows(f.form->grid());
+    QString name = f.dir.filePath("in.skz");
+    if (kind == "pipe") {
+        QCOMPARE(::mkfifo(name.toLocal8Bit().constData(), 0600), 0);
+    } else if (kind == "device") {
+        // A link with the list's suffix: the dialog adds its suffix to a name without one.
+        QVERIFY(QFile::link("/dev/zero", name));
+    } else {
+        // Sparse: the size is there, the data is not.
+        QFile big(name);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(qint64{600} * 1024 * 1024));
+    }
+    const PipeWriterLater unblock(name);
+    answerDialog(name);
+    f.find<QAction>("Open1")->trigger();
+    QCOMPARE(f.errors, QStringList{message});
+    QCOMPARE(f.form->grid().rowCount(), 4);
+    QCOMPARE(f.form->grid().cell(0, 1), std::string("Fish & Chips"));
+    QCOMPARE(f.label("ECount")->text(), QStringLiteral("[0]"));
+}
+
+void TestWindowFiles::addressGoesOutAsItsBytes_data() {
+    QTest::addColumn<QByteArray>("address");
+    QTest::addColumn<QByteArray>("handedOver");  // empty: refused
+    QTest::newRow("Latin-1 byte") << QByteArray("http://x.example/caf\xe9")
+                                  << QByteArray("http://x.example/caf%E9");
+    QTest::newRow("UTF-8 letter") << QByteArray("http://x.example/caf\xc3\xa9")
+                                  << QByteArray("http://x.example/caf%C3%A9");
+    QTest::newRow("UTF-8 cut short")
+        << QByteArray("http://x.example/?q=\xe2\x82") << QByteArray("http://x.example/?q=%E2%82");
+    QTest::newRow("overlong form")
+        << QByteArray("http://x.example/\xc0\xaf") << QByteArray("http://x.example/%C0%AF");
+    QTest::newRow("surrogate") << QByteArray("http://x.example/\xed\xa0\x80")
+                               << QByteArray("http://x.example/%ED%A0%80");
+    QTest::newRow("already encoded")
+        << QByteArray("http://x.example/caf%E9") << QByteArray("http://x.example/caf%E9");
+    QTest::newRow("IDN host") << QByteArray("http://caf\xc3\xa9.example/")
+                              << QByteArray("http://xn--caf-dma.example/");
+    QTest::newRow("host in capitals, port")
+        << QByteArray("HTTP://Good.Example:8080/a") << QByteArray("http://good.example:8080/a");
+    QTest::newRow("IPv6 host") << QByteArray("http://[::1]:8080/")
+                               << QByteArray("http://[::1]:8080/");
+    QTest::newRow("backslash in the path")
+        << QByteArray("http://good.example/a\\b") << QByteArray("http://good.example/a%5Cb");
+    QTest::newRow("@ in the query") << QByteArray("https://good.example?to=@evil.example")
+                                    << QByteArray("https://good.example?to=@evil.example");
+    QTest::newRow("backslash then @")
+        << QByteArray("http://evil.example\\@good.example/") << QByteArray();
+    QTest::newRow("encoded backslash then @")
+        << QByteArray("http://evil.example%5C@good.example/") << QByteArray();
+    QTest::newRow("user before @")
+        << QByteArray("http://good.example@evil.example/") << QByteArray();
+    QTest::newRow("port before @")
+        << QByteArray("http://good.example:80@evil.example/") << QByteArray();
+    QTest::newRow("encoded host") << QByteArray("http://%65vil.example/") << QByteArray();
+    QTest::newRow("Latin-1 host") << QByteArray("http://caf\xe9.example/") << QByteArray();
+    QTest::newRow("no slashes") << QByteArray("http:good.example") << QByteArray();
+}
+
+void TestWindowFiles::addressGoesOutAsItsBytes() {
+    QFETCH(QByteArray, address);
+    QFETCH(QByteArray, handedOver);
+    const std::string_view text(address.constData(), static_cast<std::size_t>(address.size()));
+    const std::optional<QUrl> url = urlToOpen(text);
+    QCOMPARE(url ? url->toEncoded() : QByteArray(), handedOver);
+    QCOMPARE(isOpenableAddress(text), !handedOver.isEmpty());
+    UrlCatcher catcher;
+    openUrl(text);
+    QCOMPARE(catcher.opened.size(), handedOver.isEmpty() ? 0 : 1);
+    if (!handedOver.isEmpty()) {
+        QCOMPARE(catcher.opened[0].toEncoded(), handedOver);
+    }
+}
+
+void TestWindowFiles::doubleClickOnLoadedRows() {
+    WindowFixture f;
+    const QString name = f.dir.filePath("loaded.skz");
+    QFile list(name);
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write(
+        "3\r\n4\r\nPage Title\r\nCaf\xe9\r\nTrap\r\n\r\n"
+        "Address\r\nhttp://x.example/caf\xe9\r\nhttp://evil.example\\@good.example/\r\n\r\n"
+        "Engine\r\nLycos\r\nExcite\r\n\r\n");
+    list.close();
+    answerDialog(name);
+    f.form->onOpenChosen();
+    QVERIFY(f.errors.isEmpty());
+
+    UrlCatcher catcher;
+    f.form->show();
+    auto* view = f.find<QTableView>("StringGrid1");
+    for (int row : {0, 1}) {
+        const QRect cell = view->visualRect(view->model()->index(row, 1));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    QCOMPARE(catcher.opened.size(), 1);
+    QCOMPARE(catcher.opened[0].toEncoded(), QByteArray("http://x.example/caf%E9"));
+    QVERIFY(f.errors.isEmpty());
 }
 
 QTEST_MAIN(TestWindowFiles)

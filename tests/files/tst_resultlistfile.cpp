@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -7,13 +10,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Acceptance.h"
+#include "FileBytes.h"
 #include "HarvestState.h"
 #include "ResultGrid.h"
 #include "ResultListFile.h"
@@ -87,6 +94,98 @@ private:
     void (*oldHandler_)(int) = SIG_DFL;
 };
 
+// Opens a pipe for writing, and closes it, should a read still wait for a writer after some
+// seconds: a load that blocks on the pipe then ends (and fails its test) instead of hanging.
+class PipeWriterLater {
+public:
+    explicit PipeWriterLater(std::string path) : path_(std::move(path)) {
+        thread_ = std::thread([this] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!done_ && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            // Fails at once when nobody has the pipe open for reading.
+            const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        });
+    }
+    ~PipeWriterLater() {
+        done_ = true;
+        thread_.join();
+    }
+
+private:
+    std::string path_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+// Permissions do not bind root: where the tests run as root, the part that depends on them runs
+// as the user nobody (the effective ids only, so that root's can be taken back).
+class AsOrdinaryUser {
+public:
+    AsOrdinaryUser() {
+        if (::geteuid() == 0) {
+            switched_ = ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0;
+        }
+    }
+    ~AsOrdinaryUser() {
+        if (switched_) {
+            (void)::seteuid(0);
+            (void)::setegid(0);
+        }
+    }
+    bool bound() const { return ::geteuid() != 0; }
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    bool switched_ = false;
+};
+
+// Stands in for fsync while it lives and notes, at every flush, what stands on disk: the
+// flushed file's bytes (or that it was a folder) and the target's bytes.
+class FlushWatch {
+public:
+    struct Seen {
+        bool folder = false;
+        QByteArray file;
+        QByteArray target;
+    };
+
+    FlushWatch(std::string target, int result = 0) {
+        target_ = std::move(target);
+        result_ = result;
+        seen_.clear();
+        setFlushToDisk(&record);
+    }
+    ~FlushWatch() { setFlushToDisk(nullptr); }
+    const std::vector<Seen>& seen() const { return seen_; }
+
+private:
+    static QByteArray read(const QString& name) {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    }
+    static int record(int fd) {
+        struct stat st {};
+        ::fstat(fd, &st);
+        Seen s;
+        s.folder = S_ISDIR(st.st_mode);
+        if (!s.folder) {
+            s.file = read(QStringLiteral("/proc/self/fd/%1").arg(fd));
+        }
+        s.target = read(QString::fromStdString(target_));
+        seen_.push_back(s);
+        return result_;
+    }
+
+    static inline std::string target_;
+    static inline int result_ = 0;
+    static inline std::vector<Seen> seen_;
+};
+
 const std::vector<Row> kThreeResults = {
     {"First", "http://one.example/", "Infoseek"},
     {"Second", "http://two.example/", "Lycos"},
@@ -104,6 +203,8 @@ private slots:
     void writesTheFileByteForByte_data();
     void writesTheFileByteForByte();
     void savedListLoadsBackWhole();
+    void cellsAroundTheLongSizeComeBackWhole_data();
+    void cellsAroundTheLongSizeComeBackWhole();
     void readsCountsAndLines_data();
     void readsCountsAndLines();
     void engineCellsCountForTheirEngine_data();
@@ -119,6 +220,12 @@ private slots:
     void failedSaveKeepsTheEarlierFile();
     void saveReplacesTheEarlierFile();
     void saveThroughALinkReplacesItsTarget();
+    void saveHonoursTheFilesProtection_data();
+    void saveHonoursTheFilesProtection();
+    void saveFlushesTheFileBeforeTheRename_data();
+    void saveFlushesTheFileBeforeTheRename();
+    void failedFlushFailsTheSave_data();
+    void failedFlushFailsTheSave();
     void errorTexts_data();
     void errorTexts();
 
@@ -231,6 +338,37 @@ void TestResultListFile::savedListLoadsBackWhole() {
     QCOMPARE(contents(path("again.skz")), contents(path("big.skz")));
 }
 
+void TestResultListFile::cellsAroundTheLongSizeComeBackWhole_data() {
+    // The grid keeps sizes below 65535 beside each cell and larger ones apart.
+    QTest::addColumn<int>("size");
+    QTest::newRow("65534") << 65534;
+    QTest::newRow("65535") << 65535;
+    QTest::newRow("65536") << 65536;
+    QTest::newRow("1 MiB") << (1 << 20);
+}
+
+void TestResultListFile::cellsAroundTheLongSizeComeBackWhole() {
+    QFETCH(int, size);
+    const std::string longText(static_cast<std::size_t>(size), 'x');
+    ResultGrid grid = gridOf(kThreeResults);
+    grid.setCell(0, 2, longText);
+    grid.setCell(1, 3, longText);
+    // Shorter again, in the same place, and long once more: each size is the latest one.
+    grid.setCell(1, 3, std::string_view(grid.cell(1, 3)).substr(0, 5));
+    grid.setCell(2, 1, longText + "y");
+    QCOMPARE(grid.cell(0, 2).size(), longText.size());
+    QCOMPARE(grid.cell(1, 3).size(), std::size_t(5));
+    QCOMPARE(grid.cell(2, 1).c_str()[longText.size() + 1], '\0');
+
+    writeResultList(grid, path("long.skz"));
+    QCOMPARE(contents(path("long.skz")), bytesOf(encodeResultList(grid)));
+    ResultGrid loaded;
+    readResultList(path("long.skz"), loaded);
+    QCOMPARE(cellsOf(loaded), cellsOf(grid));
+    QCOMPARE(loaded.cell(2, 1).c_str()[longText.size() + 1], '\0');
+    QCOMPARE(bytesOf(encodeResultList(loaded)), contents(path("long.skz")));
+}
+
 void TestResultListFile::readsCountsAndLines_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("cols");
@@ -272,6 +410,14 @@ void TestResultListFile::readsCountsAndLines_data() {
                "2\r\n2\r\na\r\nb\x1a"
                "c\r\nc\r\nd\r\n")
         << 2 << 2 << QByteArrayList{"a", "b", "", ""};
+    // Past the first 64 bytes the line ends and the 26 are found by vector compares.
+    QTest::newRow("byte 26 far into the file")
+        << QByteArray("1\r\n3\r\n" + QByteArray(100, 'a') + "\r\n" + QByteArray(30, 'b') + "\x1a" +
+                      "c\r\n" + QByteArray(100, 'd') + "\r\n")
+        << 1 << 3 << QByteArrayList{QByteArray(100, 'a'), QByteArray(30, 'b'), ""};
+    QTest::newRow("byte 26 right behind a CR, far into the file")
+        << QByteArray("1\r\n3\r\n" + QByteArray(200, 'a') + "\r\x1a\nb\r\n" + QByteArray(100, 'd'))
+        << 1 << 3 << QByteArrayList{QByteArray(200, 'a'), "", ""};
     QTest::newRow("byte 26 before the row count") << QByteArray(
                                                          "2\r\n\x1a"
                                                          "2\r\na\r\n")
@@ -428,6 +574,11 @@ void TestResultListFile::refusedFileLeavesTheGridAsItWas_data() {
     QTest::newRow("missing file") << QByteArray() << "File not found";
     QTest::newRow("path under a file") << QByteArray() << "File not found";
     QTest::newRow("folder") << QByteArray() << "File access denied";
+    QTest::newRow("pipe") << QByteArray() << "Invalid result list: a pipe, not a file";
+    QTest::newRow("device") << QByteArray()
+                            << "Result list too large: a device, not a file (at most 512 MiB)";
+    QTest::newRow("one byte over 512 MiB")
+        << QByteArray() << "Result list too large: 513 MiB (at most 512 MiB)";
 }
 
 void TestResultListFile::refusedFileLeavesTheGridAsItWas() {
@@ -442,6 +593,14 @@ void TestResultListFile::refusedFileLeavesTheGridAsItWas() {
         name = path("plain/in.skz");
     } else if (tag == "folder") {
         name = dir_->path().toStdString();
+    } else if (tag == "pipe") {
+        QCOMPARE(::mkfifo(name.c_str(), 0600), 0);
+    } else if (tag == "device") {
+        name = "/dev/zero";
+    } else if (tag == "one byte over 512 MiB") {
+        // Sparse: the size is there, the data is not.
+        put(name, "3\r\n2\r\n");
+        QCOMPARE(::truncate(name.c_str(), off_t{512} * 1024 * 1024 + 1), 0);
     } else {
         put(name, file);
     }
@@ -450,6 +609,7 @@ void TestResultListFile::refusedFileLeavesTheGridAsItWas() {
     const QByteArrayList before = cellsOf(grid);
     ChangeCounter changes;
     grid.setObserver(&changes);
+    const PipeWriterLater unblock(name);
     try {
         readResultList(name, grid);
         QFAIL("the load was not refused");
@@ -551,6 +711,141 @@ void TestResultListFile::saveThroughALinkReplacesItsTarget() {
     QCOMPARE(contents(path("lists/real.skz")), bytesOf(encodeResultList(grid)));
     QCOMPARE(QDir(dir_->filePath("lists")).entryList(QDir::Files | QDir::Hidden),
              QStringList{"real.skz"});
+}
+
+void TestResultListFile::saveHonoursTheFilesProtection_data() {
+    QTest::addColumn<bool>("folderWritable");
+    QTest::addColumn<int>("fileMode");     // -1: no file yet
+    QTest::addColumn<QString>("message");  // empty: saved
+    QTest::newRow("read-only list") << true << 0444 << "File access denied";
+    QTest::newRow("read-only list, locked folder") << false << 0444 << "File access denied";
+    QTest::newRow("writable list, locked folder") << false << 0666 << QString();
+    QTest::newRow("new list, locked folder") << false << -1 << "File access denied";
+    QTest::newRow("writable list, open folder") << true << 0666 << QString();
+}
+
+void TestResultListFile::saveHonoursTheFilesProtection() {
+    QFETCH(bool, folderWritable);
+    QFETCH(int, fileMode);
+    QFETCH(QString, message);
+    QVERIFY(QDir(dir_->path()).mkdir("lists"));
+    const std::string folder = path("lists");
+    const std::string name = path("lists/list.skz");
+    const QByteArray earlier = "3\r\n2\r\nPage Title\r\nkept\r\nAddress\r\n\r\nEngine\r\n\r\n";
+    ino_t inode = 0;
+    if (fileMode >= 0) {
+        put(name, earlier);
+        QCOMPARE(::chmod(name.c_str(), static_cast<mode_t>(fileMode)), 0);
+        struct stat st {};
+        QCOMPARE(::stat(name.c_str(), &st), 0);
+        inode = st.st_ino;
+    }
+    QCOMPARE(::chmod(dir_->path().toStdString().c_str(), 0755), 0);
+    QCOMPARE(::chmod(folder.c_str(), folderWritable ? 0777 : 0555), 0);
+
+    const ResultGrid grid = gridOf(kThreeResults);
+    QString failure;
+    {
+        const AsOrdinaryUser user;
+        if (!user.bound()) {
+            QSKIP("cannot leave root's rights, which pass every permission");
+        }
+        try {
+            writeResultList(grid, name);
+        } catch (const ResultListError& e) {
+            failure = QString::fromStdString(e.what());
+        }
+    }
+    QCOMPARE(::chmod(folder.c_str(), 0755), 0);
+
+    QCOMPARE(failure, message);
+    const QStringList expectedEntries = fileMode >= 0 ? QStringList{"list.skz"} : QStringList{};
+    QCOMPARE(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden),
+             expectedEntries);
+    if (fileMode < 0) {
+        return;
+    }
+    struct stat st {};
+    QCOMPARE(::stat(name.c_str(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, static_cast<mode_t>(fileMode));
+    if (message.isEmpty()) {
+        QCOMPARE(contents(name), bytesOf(encodeResultList(grid)));
+        if (!folderWritable) {
+            QCOMPARE(st.st_ino, inode);  // written in place
+        }
+    } else {
+        QCOMPARE(contents(name), earlier);
+    }
+}
+
+void TestResultListFile::saveFlushesTheFileBeforeTheRename_data() {
+    QTest::addColumn<bool>("earlierFile");
+    QTest::newRow("new list") << false;
+    QTest::newRow("replacing a list") << true;
+}
+
+void TestResultListFile::saveFlushesTheFileBeforeTheRename() {
+    QFETCH(bool, earlierFile);
+    const std::string name = path("list.skz");
+    const QByteArray earlier = "1\r\n1\r\nearlier\r\n";
+    if (earlierFile) {
+        put(name, earlier);
+    }
+    const ResultGrid grid = gridOf(kThreeResults);
+    const QByteArray saved = bytesOf(encodeResultList(grid));
+    const FlushWatch watch(name);
+    writeResultList(grid, name);
+
+    // The new file is flushed whole while the target still is what it was; then the folder,
+    // which holds the rename, once the target is the new file.
+    QCOMPARE(watch.seen().size(), std::size_t(2));
+    QVERIFY(!watch.seen()[0].folder);
+    QCOMPARE(watch.seen()[0].file, saved);
+    QCOMPARE(watch.seen()[0].target, earlierFile ? earlier : QByteArray("<unreadable>"));
+    QVERIFY(watch.seen()[1].folder);
+    QCOMPARE(watch.seen()[1].target, saved);
+    QCOMPARE(contents(name), saved);
+}
+
+void TestResultListFile::failedFlushFailsTheSave_data() {
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("beside the list") << false;
+    QTest::newRow("in place") << true;
+}
+
+void TestResultListFile::failedFlushFailsTheSave() {
+    QFETCH(bool, inPlace);
+    QVERIFY(QDir(dir_->path()).mkdir("lists"));
+    const std::string folder = path("lists");
+    const std::string name = path("lists/list.skz");
+    const QByteArray earlier = "1\r\n1\r\nearlier\r\n";
+    put(name, earlier);
+    QCOMPARE(::chmod(name.c_str(), 0666), 0);
+    QCOMPARE(::chmod(dir_->path().toStdString().c_str(), 0755), 0);
+    QCOMPARE(::chmod(folder.c_str(), inPlace ? 0555 : 0777), 0);
+    QString failure;
+    std::size_t flushes = 0;
+    {
+        const FlushWatch watch(name, EIO);
+        const AsOrdinaryUser user;
+        if (inPlace && !user.bound()) {
+            QSKIP("cannot leave root's rights, which pass every permission");
+        }
+        try {
+            writeResultList(gridOf(kThreeResults), name);
+        } catch (const ResultListError& e) {
+            failure = QString::fromStdString(e.what());
+        }
+        flushes = watch.seen().size();
+    }
+    QCOMPARE(::chmod(folder.c_str(), 0755), 0);
+    QCOMPARE(failure, QString::fromStdString(std::strerror(EIO)));
+    QCOMPARE(flushes, std::size_t(1));
+    QCOMPARE(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"list.skz"});
+    if (!inPlace) {
+        QCOMPARE(contents(name), earlier);  // the new file never replaced it
+    }
 }
 
 void TestResultListFile::errorTexts_data() {
