@@ -85,8 +85,9 @@ void lists(const fs::path& out) {
 
 void answers(const fs::path& out) {
     const fs::path folder = out / "httpparser";
-    // The fuzz target takes its header limit and its split from the last three bytes.
-    const std::string tail = std::string("\x10\x00\x00", 3);
+    // The fuzz target takes its header limit, its body limit and its split from the last four
+    // bytes.
+    const std::string tail = std::string("\x10\x00\x00\x00", 4);
     write(folder, "ok",
           "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html>fish</html>" + tail);
     write(folder, "moved", "HTTP/1.1 302 Found\r\nLocation: /next\r\n\r\nmoved" + tail);
@@ -94,6 +95,15 @@ void answers(const fs::path& out) {
     write(folder, "folded", "HTTP/1.0 200 OK\r\nX-Long: one\r\n  two\r\n\r\n" + tail);
     write(folder, "bare-lf", "HTTP/1.0 404 Not Found\nServer: x\n\nnot here" + tail);
     write(folder, "two-locations", "HTTP/1.0 301 M\r\nLocation: /a\r\nlocation: /b\r\n\r\n" + tail);
+    write(folder, "chunked",
+          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6;x=1\r\n world\r\n"
+          "0\r\nTrailer: t\r\n\r\nafter" +
+              tail);
+    write(folder, "length", "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello, and more" + tail);
+    write(
+        folder, "skipped",
+        "HTTP/1.0 302 Found\r\nBad line\r\nX Name: y\r\nLocation: /a b\r\nLocation: /a b\r\n\r\n" +
+            tail);
 }
 
 void queries(const fs::path& out) {

@@ -2,20 +2,17 @@
 
 #include <QEventLoop>
 #include <QFileDevice>
-#include <QNetworkProxy>
 #include <QScopeGuard>
-#include <QTcpSocket>
 #include <algorithm>
 #include <optional>
 #include <string_view>
 
 #include "HttpResponseParser.h"
+#include "TcpConnection.h"
 
 namespace skimora {
 
 namespace {
-
-constexpr qint64 kReadChunk = 64 * 1024;
 
 [[noreturn]] void requestFailure(const std::string& reason) {
     throw HttpRequestFailure(0, reason);
@@ -61,12 +58,52 @@ bool isValidHost(std::string_view host) {
     });
 }
 
-// The bytes of a request target: anything but controls and blanks.
+// A blank would end the request target early; control bytes are percent-encoded when the
+// request line is written.
 bool isValidTarget(std::string_view path) {
-    return std::all_of(path.begin(), path.end(), [](char c) {
+    return path.find(' ') == std::string_view::npos;
+}
+
+bool isControl(unsigned char u) {
+    return u < 0x20 || u == 0x7f;
+}
+
+// Percent-encodes the bytes for which encode(byte) holds; every other byte stays as it is.
+template <typename Encode>
+std::string percentEncoded(std::string_view text, Encode encode) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
         const auto u = static_cast<unsigned char>(c);
-        return u > 0x20 && u != 0x7f;
-    });
+        if (encode(u)) {
+            out += '%';
+            out += kHex[u >> 4];
+            out += kHex[u & 0x0f];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A relocation's target as browsers request it: blanks, control bytes and bytes beyond ASCII
+// percent-encoded in its path and query; the host part is left for the checks of the address.
+std::string encodedLocation(std::string_view location) {
+    std::size_t authorityStart = std::string_view::npos;
+    const std::size_t separator = location.find("://");
+    if (separator != std::string_view::npos && isScheme(location.substr(0, separator))) {
+        authorityStart = separator + 3;
+    } else if (location.substr(0, 2) == "//") {
+        authorityStart = 2;
+    }
+    std::size_t pathStart = 0;
+    if (authorityStart != std::string_view::npos) {
+        pathStart = std::min(location.find_first_of("/?", authorityStart), location.size());
+    }
+    return std::string(location.substr(0, pathStart)) +
+           percentEncoded(location.substr(pathStart),
+                          [](unsigned char u) { return u <= 0x20 || u >= 0x7f; });
 }
 
 std::optional<quint16> parsePort(std::string_view text) {
@@ -182,10 +219,19 @@ Address splitAddress(std::string_view url) {
     return address;
 }
 
-// The address a Location value points to, seen from the address that answered with it.
-Address relocated(const Address& base, std::string_view location) {
-    if (location.empty()) {
+// The address a Location value points to, seen from the address that answered with it. Its
+// fragment names a place in the page, not a page: it is not requested.
+Address relocated(const Address& base, std::string_view locationValue) {
+    if (locationValue.empty()) {
         requestFailure("relocation without a target");
+    }
+    const std::string encoded = encodedLocation(locationValue.substr(0, locationValue.find('#')));
+    const std::string_view location(encoded);
+    if (location.empty()) {
+        // Only a fragment: the same resource again.
+        Address same = base;
+        same.path = base.path.substr(0, base.path.find('#'));
+        return same;
     }
     const std::size_t delimiter = location.find_first_of(":/?#");
     if (delimiter != std::string_view::npos && location[delimiter] == ':' &&
@@ -214,7 +260,7 @@ Address relocated(const Address& base, std::string_view location) {
         next.path = std::string(stem) + std::string(location);
     }
     if (!isValidTarget(next.path)) {
-        requestFailure("invalid relocation: " + std::string(location));
+        requestFailure("invalid relocation: " + std::string(locationValue));
     }
     return next;
 }
@@ -238,9 +284,11 @@ Proxy parseProxy(std::string_view text, std::string_view portSetting) {
     return Proxy{socketHost(hostPort->host), *port};
 }
 
+// Control bytes, which a search text may hold, cannot stand in a request line: they go out
+// percent-encoded. Every other byte goes out as it is.
 std::string requestFor(const Address& address, bool viaProxy) {
-    const std::string target =
-        viaProxy ? address.scheme + "://" + address.authority + address.path : address.path;
+    const std::string path = percentEncoded(address.path, isControl);
+    const std::string target = viaProxy ? address.scheme + "://" + address.authority + path : path;
     return "GET " + target + " HTTP/1.0\r\nHost: " + address.authority + "\r\n\r\n";
 }
 
@@ -249,7 +297,7 @@ std::string requestFor(const Address& address, bool viaProxy) {
 // The state of one request and its answer, shared by the socket's handlers and abort().
 struct HttpClient::Exchange {
     QEventLoop* loop = nullptr;
-    QTcpSocket* socket = nullptr;
+    TcpConnection* connection = nullptr;
     std::string host;
     quint16 port = 0;
     std::string request;
@@ -345,21 +393,17 @@ bool HttpClient::exchange(Exchange& ex) {
     }
     const QPointer<HttpClient> self(this);
     QEventLoop loop;
-    QTcpSocket socket;
-    socket.setProxy(QNetworkProxy::NoProxy);
-    ex.loop = &loop;
-    ex.socket = &socket;
-    connect(&socket, &QTcpSocket::connected, this, [&ex] {
-        if (ex.end == End::None) {
-            ex.socket->write(ex.request.data(), static_cast<qint64>(ex.request.size()));
-        }
+    TcpConnection connection({
+        [this, &ex](std::string_view bytes) { readAnswer(ex, bytes); },
+        [this, &ex] { answerEnded(ex); },
+        [this, &ex](TcpConnection::Failure failure, const std::string& detail) {
+            connectionFailed(ex, failure, detail);
+        },
     });
-    connect(&socket, &QTcpSocket::readyRead, this, [this, &ex] { readAnswer(ex); });
-    connect(&socket, &QTcpSocket::disconnected, this, [this, &ex] { answerEnded(ex); });
-    connect(&socket, &QTcpSocket::errorOccurred, this,
-            [this, &ex](QAbstractSocket::SocketError error) { socketFailed(ex, error); });
+    ex.loop = &loop;
+    ex.connection = &connection;
     current_ = &ex;
-    socket.connectToHost(QString::fromStdString(ex.host), ex.port);
+    connection.open(ex.host, ex.port, ex.request);
     if (ex.end == End::None) {
         loop.exec();
     }
@@ -367,72 +411,78 @@ bool HttpClient::exchange(Exchange& ex) {
         return false;
     }
     current_ = nullptr;
-    // Closing here, outside the socket's own handlers, closes it at once: a refused answer's
-    // or a relocation's body is never read.
-    socket.disconnect(this);
-    socket.abort();
     return true;
 }
 
-void HttpClient::readAnswer(Exchange& ex) {
-    while (ex.end == End::None) {
-        const QByteArray chunk = ex.socket->read(kReadChunk);
-        if (chunk.isEmpty()) {
-            return;
-        }
-        HttpResponseParser& parser = ex.parser;
-        parser.feed(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
-        if (parser.failed()) {
-            finish(ex, End::RequestFailure, 0, HttpResponseParser::describe(parser.error()));
-            return;
-        }
-        if (!parser.headerComplete()) {
-            continue;
-        }
-        if (!ex.headerSeen) {
-            ex.headerSeen = true;
-            if (parser.statusCode() >= 400) {
-                finish(ex, End::RequestFailure, parser.statusCode(), parser.reason());
-                return;
-            }
-            if (const std::string* location = parser.field("Location")) {
-                finish(ex, End::Relocated, parser.statusCode(), *location);
-                return;
-            }
-        }
-        writeBody(ex, parser.takeBody());
-    }
-}
-
-void HttpClient::answerEnded(Exchange& ex) {
-    readAnswer(ex);
+void HttpClient::readAnswer(Exchange& ex, std::string_view bytes) {
     if (ex.end != End::None) {
         return;
     }
-    ex.parser.finish();
-    if (ex.parser.failed()) {
-        finish(ex, End::RequestFailure, 0, HttpResponseParser::describe(ex.parser.error()));
-    } else {
+    ex.parser.feed(bytes);
+    takeParsed(ex);
+}
+
+// Acts on what the parser has made of the answer so far.
+void HttpClient::takeParsed(Exchange& ex) {
+    HttpResponseParser& parser = ex.parser;
+    if (!parser.headerComplete()) {
+        if (parser.failed()) {
+            finish(ex, End::RequestFailure, 0, HttpResponseParser::describe(parser.error()));
+        }
+        return;
+    }
+    if (!ex.headerSeen) {
+        ex.headerSeen = true;
+        if (parser.statusCode() >= 400) {
+            finish(ex, End::RequestFailure, parser.statusCode(), parser.reason());
+            return;
+        }
+        if (const std::string* location = parser.field("Location")) {
+            finish(ex, End::Relocated, parser.statusCode(), *location);
+            return;
+        }
+    }
+    // What was decoded before a failure in the body is kept, as after an abort.
+    writeBody(ex, parser.takeBody());
+    if (ex.end != End::None) {
+        return;
+    }
+    if (parser.failed()) {
+        finish(ex, End::RequestFailure, 0, HttpResponseParser::describe(parser.error()));
+    } else if (parser.complete()) {
+        // The answer has said where its body ends: what follows is not part of the page, and
+        // the connection need not stay open for it.
         finish(ex, End::Done);
     }
 }
 
-void HttpClient::socketFailed(Exchange& ex, QAbstractSocket::SocketError error) {
-    if (error == QAbstractSocket::RemoteHostClosedError) {
-        answerEnded(ex);
+void HttpClient::answerEnded(Exchange& ex) {
+    if (ex.end != End::None) {
         return;
     }
+    ex.parser.finish();
+    takeParsed(ex);
+    if (ex.end == End::None) {
+        finish(ex, End::Done);
+    }
+}
+
+void HttpClient::connectionFailed(Exchange& ex, TcpConnection::Failure failure,
+                                  const std::string& detail) {
     const std::string where = ex.host + ":" + std::to_string(ex.port);
-    switch (error) {
-        case QAbstractSocket::HostNotFoundError:
+    switch (failure) {
+        case TcpConnection::Failure::HostNotFound:
             finish(ex, End::RequestFailure, 0, "host not found: " + ex.host);
             break;
-        case QAbstractSocket::ConnectionRefusedError:
+        case TcpConnection::Failure::Refused:
             finish(ex, End::RequestFailure, 0, "connection refused: " + where);
             break;
-        default:
-            finish(ex, End::RequestFailure, 0,
-                   "network error with " + where + ": " + ex.socket->errorString().toStdString());
+        case TcpConnection::Failure::Reset:
+            // Whatever had arrived is in the sink; the page is cut short.
+            finish(ex, End::RequestFailure, 0, "connection reset by " + where);
+            break;
+        case TcpConnection::Failure::Other:
+            finish(ex, End::RequestFailure, 0, "network error with " + where + ": " + detail);
             break;
     }
 }
@@ -465,8 +515,9 @@ void HttpClient::finish(Exchange& ex, End end, int statusCode, const std::string
     ex.end = end;
     ex.statusCode = statusCode;
     ex.message = message;
-    // No more of this socket's news: the get decides from here.
-    QObject::disconnect(ex.socket, nullptr, this, nullptr);
+    // No more of this connection's news: the get decides from here. Closed at once, so the
+    // body of a refused answer or of a relocation is never read.
+    ex.connection->close();
     ex.loop->quit();
 }
 

@@ -1,20 +1,24 @@
 #pragma once
 
-#include <QAbstractSocket>
+#include <QIODevice>
 #include <QObject>
 #include <QPointer>
 #include <QtGlobal>
 #include <string>
+#include <string_view>
 
 #include "HttpTransport.h"
+#include "TcpConnection.h"
 
 namespace skimora {
 
-// Our own HTTP/1.0 client over a plain TCP socket. get() is synchronous for the caller but
+// Our own HTTP/1.0 client over a plain TCP connection. get() is synchronous for the caller but
 // runs a local event loop while it waits, so the window keeps handling input; an input
 // handler may call abort() then. One request line and one Host line are sent, nothing else;
 // relocations are followed up to kMaxRelocations times. The connection is never routed
 // through the platform's proxy settings: the proxy is the one set here.
+// A page that is cut short (a reset, fewer bytes than announced, a broken chunk) or that
+// exceeds the page size limit is a request failure; what arrived of it stays in the sink.
 class HttpClient : public QObject, public HttpTransport {
     Q_OBJECT
 
@@ -38,9 +42,10 @@ private:
 
     // Runs one request to its end; false when the client was destroyed meanwhile.
     bool exchange(Exchange& ex);
-    void readAnswer(Exchange& ex);
+    void readAnswer(Exchange& ex, std::string_view bytes);
+    void takeParsed(Exchange& ex);
     void answerEnded(Exchange& ex);
-    void socketFailed(Exchange& ex, QAbstractSocket::SocketError error);
+    void connectionFailed(Exchange& ex, TcpConnection::Failure failure, const std::string& detail);
     void writeBody(Exchange& ex, const std::string& bytes);
     void finish(Exchange& ex, End end, int statusCode = 0, const std::string& message = {});
 

@@ -8,8 +8,9 @@ class QIODevice;
 namespace skimora {
 
 // The request failure of the HTTP client: a status of 400 or more, a name or connection
-// failure, an abort, a malformed answer, or a get started while one is under way. Distinct
-// from every other failure: the page fetch handles this one and nothing else.
+// failure, an abort, a malformed answer, a body cut short (a reset, fewer bytes than
+// announced, a broken chunk) or over the page size limit, or a get started while one is under
+// way. Distinct from every other failure: the page fetch handles this one and nothing else.
 // statusCode is the answer's status when the server refused the request, and 0 when no
 // usable answer came (the reason then says why).
 class HttpRequestFailure : public std::runtime_error {
@@ -35,7 +36,8 @@ public:
     // The proxy port when the proxy text carries none.
     virtual void setProxyPort(const std::string& port) = 0;
     virtual void setUrl(const std::string& url) = 0;
-    // Where the body of the final answer is written as it arrives; nullptr for none.
+    // Where the body of the final answer is written as it arrives, decoded from its chunks
+    // when it is chunked; nullptr for none. After a request failure it keeps what arrived.
     virtual void setReceiveSink(QIODevice* sink) = 0;
     // Returns when the exchange is over; the window keeps handling input meanwhile.
     // Throws HttpRequestFailure on a request failure. A sink that cannot take the body ends

@@ -1,5 +1,7 @@
 #include "http_test_server.h"
 
+#include <sys/socket.h>
+
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -33,6 +35,22 @@ void HttpTestServer::release() {
     }
     held_.clear();
     heldRest_.clear();
+}
+
+void HttpTestServer::resetHeld() {
+    // No longer held: their end is not the client's doing.
+    const QList<QPointer<QTcpSocket>> sockets = held_;
+    held_.clear();
+    heldRest_.clear();
+    for (const QPointer<QTcpSocket>& socket : sockets) {
+        if (socket) {
+            // Lingering for no time makes the close send a reset.
+            const linger now{1, 0};
+            ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now,
+                         sizeof now);
+            socket->abort();
+        }
+    }
 }
 
 void HttpTestServer::accept() {

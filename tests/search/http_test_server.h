@@ -46,6 +46,9 @@ public:
     int closedByClient() const { return closedByClient_; }
     // Sends the held connections their last part and closes them.
     void release();
+    // Resets the held connections (a TCP reset, not an orderly close), as a server or a
+    // proxy that fails in the middle of an answer does.
+    void resetHeld();
 
 signals:
     // A held connection has been sent all its parts.

@@ -131,12 +131,18 @@ private slots:
     void requestBytes();
     void answers_data();
     void answers();
+    void framedBody_data();
+    void framedBody();
+    void cutBody_data();
+    void cutBody();
     void refusedStatus_data();
     void refusedStatus();
     void malformedAnswer_data();
     void malformedAnswer();
     void relocation_data();
     void relocation();
+    void relocationToUnusableHost_data();
+    void relocationToUnusableHost();
     void relocationLimit_data();
     void relocationLimit();
     void noConnection_data();
@@ -197,6 +203,23 @@ void TestHttpCli::requestBytes_data() {
         << QByteArray(
                "GET http://[2001:db8::1]:8080/a?b HTTP/1.0\r\n"
                "Host: [2001:db8::1]:8080\r\n\r\n");
+    QTest::newRow("direct, control bytes percent-encoded")
+        << QByteArray() << QByteArray("80")
+        << QByteArray("http://127.0.0.1:{port}/search?q=a\tb\x01\x1f\x7f+c")
+        << QByteArray("GET /search?q=a%09b%01%1F%7F+c HTTP/1.0\r\nHost: 127.0.0.1:{port}\r\n\r\n");
+    QTest::newRow("direct, a line break cannot end the request line")
+        << QByteArray() << QByteArray("80") << QByteArray("http://127.0.0.1:{port}/a\r\nX:y")
+        << QByteArray("GET /a%0D%0AX:y HTTP/1.0\r\nHost: 127.0.0.1:{port}\r\n\r\n");
+    QTest::newRow("direct, other bytes as they are")
+        << QByteArray() << QByteArray("80")
+        << QByteArray("http://127.0.0.1:{port}/s?q=caf\xC3\xA9\xE9%20\"<>#f")
+        << QByteArray(
+               "GET /s?q=caf\xC3\xA9\xE9%20\"<>#f HTTP/1.0\r\nHost: 127.0.0.1:{port}\r\n\r\n");
+    QTest::newRow("proxy, control bytes percent-encoded")
+        << QByteArray("127.0.0.1:{port}") << QByteArray("80")
+        << QByteArray("http://engine.example/s?q=\tfish")
+        << QByteArray(
+               "GET http://engine.example/s?q=%09fish HTTP/1.0\r\nHost: engine.example\r\n\r\n");
     QTest::newRow("proxy, scheme and host as written")
         << QByteArray("127.0.0.1:{port}") << QByteArray("80")
         << QByteArray("HTTP://Engine.Example/A")
@@ -244,6 +267,15 @@ void TestHttpCli::answers_data() {
     QTest::newRow("interim answer first")
         << QList<QByteArray>{"HTTP/1.1 100 Continue\r\n\r\n", "HTTP/1.1 200 OK\r\n\r\nreal"}
         << QByteArray("real");
+    QTest::newRow("header line without a colon skipped")
+        << QList<QByteArray>{"HTTP/1.0 200 OK\r\nServer: x\r\nnot a field\r\n\r\npage"}
+        << QByteArray("page");
+    QTest::newRow("blank in a field name skipped")
+        << QList<QByteArray>{"HTTP/1.0 200 OK\r\nX Powered By: y\r\n\r\npage"}
+        << QByteArray("page");
+    QTest::newRow("control byte in a value skipped")
+        << QList<QByteArray>{"HTTP/1.0 200 OK\r\nSet-Cookie: a\x01\x02\r\n\r\npage"}
+        << QByteArray("page");
     QTest::newRow("every byte value")
         << QList<QByteArray>{"HTTP/1.0 200 OK\r\n\r\n" + allBytes} << allBytes;
     QTest::newRow("large body") << QList<QByteArray>{"HTTP/1.0 200 OK\r\n\r\n",
@@ -264,6 +296,95 @@ void TestHttpCli::answers() {
     const Outcome outcome = fetch.get();
     VERIFY_OUTCOME(outcome, Returned);
     QCOMPARE(fetch.sink.data(), body);
+}
+
+void TestHttpCli::framedBody_data() {
+    QTest::addColumn<QList<QByteArray>>("parts");
+    QTest::addColumn<QByteArray>("body");
+    const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    QTest::newRow("bytes beyond Content-Length")
+        << QList<QByteArray>{"HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello", " and more"}
+        << QByteArray("hello");
+    QTest::newRow("Content-Length over several packets")
+        << QList<QByteArray>{"HTTP/1.0 200 OK\r\nContent-Length: 11\r\n\r\nhel", "lo wo", "rld!"}
+        << QByteArray("hello world");
+    QTest::newRow("chunked") << QList<QByteArray>{chunked +
+                                                  "5\r\n<p>a<\r\n5\r\n/p>\r\n\r\n0\r\n\r\n"}
+                             << QByteArray("<p>a</p>\r\n");
+    QTest::newRow("chunked, lines split over packets")
+        << QList<QByteArray>{chunked + "5", "\r\nhel", "lo\r", "\nB;x=1\r\n world, and",
+                             "\r\n0\r",     "\n\r\n"}
+        << QByteArray("hello world, and");
+}
+
+// The body ends where the answer says, not where the connection closes: the server here
+// holds the connection open after the answer, and the get returns all the same, with the page
+// and nothing after it.
+void TestHttpCli::framedBody() {
+    QFETCH(QList<QByteArray>, parts);
+    QFETCH(QByteArray, body);
+    HttpTestServer server;
+    QVERIFY(server.listen());
+    server.setAnswers({HttpTestAnswer{parts, true, "never read"}});
+    Fetch fetch(server.url("/"));
+
+    const Outcome outcome = fetch.get();
+    VERIFY_OUTCOME(outcome, Returned);
+    QCOMPARE(fetch.sink.data(), body);
+    QTRY_COMPARE(server.closedByClient(), 1);
+}
+
+void TestHttpCli::cutBody_data() {
+    QTest::addColumn<QList<QByteArray>>("parts");
+    QTest::addColumn<bool>("hold");
+    QTest::addColumn<bool>("reset");  // reset the held connection once the part has arrived
+    QTest::addColumn<QByteArray>("kept");
+    const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    QTest::newRow("reset in the middle of the body")
+        << QList<QByteArray>{"HTTP/1.0 200 OK\r\n\r\n<p>first hit</p>"} << true << true
+        << QByteArray("<p>first hit</p>");
+    QTest::newRow("reset in the middle of a Content-Length body")
+        << QList<QByteArray>{"HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n<p>first"} << true
+        << true << QByteArray("<p>first");
+    QTest::newRow("closed before Content-Length bytes")
+        << QList<QByteArray>{"HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n", "<p>first hit</p>"}
+        << false << false << QByteArray("<p>first hit</p>");
+    QTest::newRow("malformed chunk") << QList<QByteArray>{chunked + "5\r\nhello\r\nzz\r\nnot read"}
+                                     << true << false << QByteArray("hello");
+    QTest::newRow("chunked, closed before the last chunk")
+        << QList<QByteArray>{chunked + "5\r\nhello\r\n", "3\r\n wo"} << false << false
+        << QByteArray("hello wo");
+}
+
+// A page cut short is a request failure, not a whole page; what arrived of it stays in the
+// sink, as after an abort.
+void TestHttpCli::cutBody() {
+    QFETCH(QList<QByteArray>, parts);
+    QFETCH(bool, hold);
+    QFETCH(bool, reset);
+    QFETCH(QByteArray, kept);
+    HttpTestServer server;
+    QVERIFY(server.listen());
+    server.setAnswers({HttpTestAnswer{parts, hold, "never sent"}, page("must not be asked for")});
+    Fetch fetch(server.url("/"));
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        if (fetch.sink.data() == kept) {
+            watch.stop();
+            server.resetHeld();
+        }
+    });
+    if (reset) {
+        watch.start(5);
+    }
+
+    const Outcome outcome = fetch.get();
+    VERIFY_OUTCOME(outcome, RequestFailure);
+    QCOMPARE(outcome.status, 0);
+    QVERIFY(!outcome.reason.isEmpty());
+    QCOMPARE(fetch.sink.data(), kept);
+    QCOMPARE(server.requests().size(), 1);
+    QVERIFY(!fetch.cli.busy());
 }
 
 void TestHttpCli::refusedStatus_data() {
@@ -311,6 +432,12 @@ void TestHttpCli::malformedAnswer_data() {
     QTest::newRow("closed in the header")
         << QList<QByteArray>{"HTTP/1.0 200 OK\r\nA: b\r\n"} << false;
     QTest::newRow("closed without a byte") << QList<QByteArray>{} << false;
+    QTest::newRow("two different Location lines")
+        << QList<QByteArray>{"HTTP/1.0 302 Found\r\nLocation: /a\r\nLocation: /b\r\n\r\n"} << true;
+    QTest::newRow("CR inside a Location")
+        << QList<QByteArray>{"HTTP/1.0 302 Found\r\nLocation: /a\rSet-Cookie: x\r\n\r\n"} << true;
+    QTest::newRow("malformed Location line")
+        << QList<QByteArray>{"HTTP/1.0 302 Found\r\nLocation : /a\r\n\r\n"} << true;
     QTest::newRow("header larger than 64 KiB")
         << QList<QByteArray>{"HTTP/1.0 200 OK\r\n", "X-Filler: " + QByteArray(70000, 'a')} << true;
 }
@@ -349,6 +476,28 @@ void TestHttpCli::relocation_data() {
     QTest::newRow("from the folder, same server")
         << false << QByteArray("http://127.0.0.1:{port}/dir/start?q=/1") << QByteArray("next?p=2")
         << true << QByteArray("GET /dir/next?p=2 HTTP/1.0\r\nHost: 127.0.0.1:{port}\r\n\r\n");
+    QTest::newRow("fragment dropped")
+        << false << QByteArray("http://127.0.0.1:{port}/start") << QByteArray("/final?x=1#frag")
+        << true << QByteArray("GET /final?x=1 HTTP/1.0\r\nHost: 127.0.0.1:{port}\r\n\r\n");
+    QTest::newRow("fragment of an absolute target dropped")
+        << false << QByteArray("http://127.0.0.1:{port}/start")
+        << QByteArray("http://127.0.0.1:{other}/final#top") << false
+        << QByteArray("GET /final HTTP/1.0\r\nHost: 127.0.0.1:{other}\r\n\r\n");
+    QTest::newRow("blanks and bytes beyond ASCII percent-encoded")
+        << false << QByteArray("http://127.0.0.1:{port}/start")
+        << QByteArray("/a b/caf\xC3\xA9?q=x y&r=%41") << true
+        << QByteArray(
+               "GET /a%20b/caf%C3%A9?q=x%20y&r=%41 HTTP/1.0\r\nHost: 127.0.0.1:{port}\r\n\r\n");
+    QTest::newRow("absolute target percent-encoded")
+        << false << QByteArray("http://127.0.0.1:{port}/start")
+        << QByteArray("http://127.0.0.1:{other}/\xE9t\xE9 x") << false
+        << QByteArray("GET /%E9t%E9%20x HTTP/1.0\r\nHost: 127.0.0.1:{other}\r\n\r\n");
+    QTest::newRow("control bytes in the target percent-encoded")
+        << false << QByteArray("http://127.0.0.1:{port}/dir/start") << QByteArray("next\x01\tpage")
+        << true << QByteArray("GET /dir/next%01%09page HTTP/1.0\r\nHost: 127.0.0.1:{port}\r\n\r\n");
+    QTest::newRow("percent-encoded through the proxy")
+        << true << QByteArray("http://engine.example/start") << QByteArray("/a b#x") << true
+        << QByteArray("GET http://engine.example/a%20b HTTP/1.0\r\nHost: engine.example\r\n\r\n");
     QTest::newRow("from the root, through the proxy")
         << true << QByteArray("http://engine.example/start") << QByteArray("/final") << true
         << QByteArray("GET http://engine.example/final HTTP/1.0\r\nHost: engine.example\r\n\r\n");
@@ -383,6 +532,30 @@ void TestHttpCli::relocation() {
     const QByteArray second = secondOnA ? a.requests().value(1) : b.requests().value(0);
     QCOMPARE(second, withPorts(secondRequest, a.port(), b.port()));
     QTRY_COMPARE(a.closedByClient(), 1);
+}
+
+void TestHttpCli::relocationToUnusableHost_data() {
+    QTest::addColumn<QByteArray>("location");
+    QTest::newRow("byte beyond ASCII in the host") << QByteArray("http://caf\xC3\xA9.example/x");
+    QTest::newRow("blank in the host") << QByteArray("http://a b.example/x");
+    QTest::newRow("blank in a scheme-relative host") << QByteArray("//a b.example/x");
+}
+
+// Only the path and query of a target are percent-encoded: a host that cannot be asked for
+// as written is refused, not sent to the resolver encoded.
+void TestHttpCli::relocationToUnusableHost() {
+    QFETCH(QByteArray, location);
+    HttpTestServer server;
+    QVERIFY(server.listen());
+    server.setAnswers({HttpTestAnswer{{"HTTP/1.0 302 Found\r\nLocation: " + location + "\r\n\r\n"}},
+                       page("must not be asked for")});
+    Fetch fetch(server.url("/start"));
+
+    const Outcome outcome = fetch.get();
+    VERIFY_OUTCOME(outcome, RequestFailure);
+    QVERIFY2(outcome.reason.contains("invalid address"), outcome.reason.constData());
+    QCOMPARE(fetch.sink.data(), QByteArray());
+    QCOMPARE(server.requests().size(), 1);
 }
 
 void TestHttpCli::relocationLimit_data() {

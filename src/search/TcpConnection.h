@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QHostAddress;
+class QSocketNotifier;
+
+namespace skimora {
+
+// One outgoing TCP connection on the calling thread's event loop, never through a proxy of
+// the platform. Unlike QTcpSocket it tells a connection reset apart from an orderly close:
+// a page cut off by a reset must not pass for a whole one. It also keeps to the few system
+// calls one request needs.
+//
+// The handlers run from the event loop, or from inside open() when the connection fails at
+// once. A handler may call close(); after close() no handler runs again.
+class TcpConnection {
+public:
+    enum class Failure { HostNotFound, Refused, Reset, Other };
+    struct Handlers {
+        std::function<void(std::string_view bytes)> received;
+        std::function<void()> closed;  // the peer ended the connection in order
+        std::function<void(Failure failure, const std::string& detail)> failed;
+    };
+
+    explicit TcpConnection(Handlers handlers);
+    ~TcpConnection();
+    TcpConnection(const TcpConnection&) = delete;
+    TcpConnection& operator=(const TcpConnection&) = delete;
+
+    // Resolves host (a name or an address literal without brackets), connects to its
+    // addresses in turn, and sends request once connected.
+    void open(const std::string& host, quint16 port, std::string request);
+    // Ends the connection at once, without reading what is still on its way.
+    void close();
+
+private:
+    void resolved(const std::vector<QHostAddress>& addresses, const std::string& error,
+                  bool notFound);
+    void connectNext();
+    void connectionReady();
+    void writePending();
+    void readable();
+    void report(Failure failure, const std::string& detail);
+    void dropSocket();
+
+    Handlers handlers_;
+    QObject context_;  // ends pending lookups and queued calls with the connection
+    quint16 port_ = 0;
+    std::vector<QHostAddress> addresses_;
+    std::size_t nextAddress_ = 0;
+    int lastConnectError_ = 0;
+    int lookupId_ = -1;
+    int fd_ = -1;
+    bool connecting_ = false;
+    bool resetSeen_ = false;  // a send met the reset; the read then only sees the end
+    bool closed_ = false;
+    std::unique_ptr<QSocketNotifier> readNotifier_;
+    std::unique_ptr<QSocketNotifier> writeNotifier_;
+    std::string pending_;  // still to send
+    std::vector<char> buffer_;
+};
+
+}  // namespace skimora
