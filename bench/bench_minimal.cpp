@@ -1,6 +1,6 @@
 // The start-up benchmark's baseline: the least a Qt Widgets program of this kind does, one
 // main window holding one table view, shown offscreen. Says "shown" once it is painted, then its
-// peak memory.
+// peak memory; marks the same parts of its start as the program's window does.
 #include <QApplication>
 #include <QMainWindow>
 #include <QTableView>
@@ -8,12 +8,15 @@
 #include "ChildReport.h"
 
 int main(int argc, char** argv) {
+    skimora::bench::reportPart("main");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    skimora::bench::reportPart("app");
     QMainWindow window;
     window.setCentralWidget(new QTableView);
+    skimora::bench::reportPart("built");
     skimora::bench::showPainted(window);
     skimora::bench::reportLine("shown");
     skimora::bench::reportPeakMemory();

@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-dejavu-core
   tinyproxy-bin curl
+  xvfb xauth
   libbenchmark-dev clang libclang-rt-14-dev
   python3
 )
