@@ -129,12 +129,14 @@ int main(int argc, char** argv) {
     try {
         EngineThread engines(pagedSearch(715));  // 7 first pages of 715 hits: 5000 rows
         std::vector<double> windowShown, minimalShown, windowPeak, minimalPeak, runPeak;
+        std::vector<double> sizedShown, sizedPeak;
         std::vector<double> windowParts[kPartCount], minimalParts[kPartCount];
         std::string rows;
         for (int r = 0; r < rounds; ++r) {
             const TempFolder idleFolder;
             const ChildRun window = runChild({SKIMORA_BENCH_WINDOW, "--dir", idleFolder.path()});
             const ChildRun minimal = runChild({SKIMORA_BENCH_MINIMAL});
+            const ChildRun sized = runChild({SKIMORA_BENCH_MINIMAL, "--window-size"});
             const TempFolder runFolder;
             const ChildRun search = runChild({SKIMORA_BENCH_WINDOW, "--dir", runFolder.path(),
                                               "--search", std::to_string(engines.port())});
@@ -143,6 +145,8 @@ int main(int argc, char** argv) {
             windowPeak.push_back(window.peakBytes);
             minimalPeak.push_back(minimal.peakBytes);
             runPeak.push_back(search.peakBytes);
+            sizedShown.push_back(sized.shownSeconds);
+            sizedPeak.push_back(sized.peakBytes);
             for (std::size_t i = 0; i < kPartCount; ++i) {
                 windowParts[i].push_back(window.partSeconds(i));
                 minimalParts[i].push_back(minimal.partSeconds(i));
@@ -166,6 +170,10 @@ int main(int argc, char** argv) {
                      milliseconds(median(minimalParts[i]));
         }
         printNote(parts);
+        printNote("the minimal program at the window's starting size (739x533) instead of its " +
+                  std::string("own: start-up ") + milliseconds(median(sizedShown)) +
+                  ", peak memory " + mebibytes(median(sizedPeak)) +
+                  " (the rows' baseline is the minimal program at its own size)");
         const double shown = median(windowShown);
         const double minimal = median(minimalShown);
         printRow({"start-up to the main window painted (" + where + ")", milliseconds(shown),
