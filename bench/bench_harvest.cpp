@@ -1,5 +1,6 @@
-// The pure harvesting and file work: the seven page readers, the accept step, and the result
-// list file, each against the bare work it cannot do without.
+// The pure harvesting and file work: the seven page readers, the memory of loading a page for
+// its reader, the accept step, and the result list file, each against the bare work it cannot
+// do without.
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -16,6 +18,7 @@
 #include "BenchPages.h"
 #include "FigureTable.h"
 #include "Measure.h"
+#include "MemoryUse.h"
 #include "NullView.h"
 #include "PageLines.h"
 #include "Readers.h"
@@ -28,7 +31,10 @@ using namespace skimora::bench;
 
 namespace {
 
-constexpr std::size_t kPageBytes = 4 * 1024 * 1024;
+void writeRaw(const std::string& path, const std::string& bytes);
+
+// The page sizes each reader is timed on.
+constexpr std::array<std::size_t, 2> kPageSizes = {std::size_t{4} << 20, std::size_t{64} << 20};
 // Distinct addresses on a reader's page. A long page lists the same sites again and again, as
 // the engines' pages of one query do; the grid stays below its 5000 rows.
 std::size_t kDistinctOnPage = 2000;
@@ -49,41 +55,127 @@ constexpr std::array<ReaderOf, kEngineCount> kReaders = {{
     {EngineId::Yahoo, &readYahooPage},
 }};
 
+// The page's lines by the C library: memchr from each line's start to its LF (the pages end
+// every line with a LF alone), each line's length added up so that none is skipped.
+std::size_t memchrLineSplit(const std::string& page) {
+    const char* p = page.data();
+    const char* const end = p + page.size();
+    std::size_t total = 0;
+    while (p < end) {
+        const auto* lf = static_cast<const char*>(std::memchr(p, '\n', end - p));
+        const char* const lineEnd = lf != nullptr ? lf : end;
+        total += static_cast<std::size_t>(lineEnd - p);
+        p = lineEnd + 1;
+    }
+    return total;
+}
+
+std::string sizeName(std::size_t bytes) {
+    return std::to_string(bytes >> 20) + " MiB";
+}
+
 void benchReaders(const MeasureOptions& options, const std::string& only) {
     const std::vector<engines::CorpusPage> pool = benchHits(kDistinctOnPage);
-    printNote("readers: a " + std::to_string(kPageBytes >> 20) + " MiB page per engine, hits " +
-              "repeating " + std::to_string(kDistinctOnPage) +
-              " distinct addresses; each call splits the page and reads it on a fresh run state");
-    for (const ReaderOf& r : kReaders) {
-        if (!only.empty() && only != gridName(r.engine)) {
-            continue;
+    printNote("readers: pages of 4 and 64 MiB per engine, hits repeating " +
+              std::to_string(kDistinctOnPage) +
+              " distinct addresses; each call walks the page's lines and reads it on a fresh run "
+              "state; baselines: a memchr line split and a memcpy of the same page");
+    for (const std::size_t size : kPageSizes) {
+        for (const ReaderOf& r : kReaders) {
+            if (!only.empty() && only != gridName(r.engine)) {
+                continue;
+            }
+            const std::string page = enginePageOfSize(r.engine, size, pool, kDistinctOnPage);
+            std::string copy(page.size(), '\0');
+            std::unique_ptr<FreshHarvest> desk;
+            const Work read{[&] {
+                                r.reader(desk->harvest, splitPageLines(page));
+                                keep(desk->grid.rowCount());
+                            },
+                            [&] { desk = std::make_unique<FreshHarvest>(); }};
+            const Work split{[&] { keep(memchrLineSplit(page)); }};
+            const Work copied{[&] {
+                std::memcpy(copy.data(), page.data(), page.size());
+                keep(copy.back());
+            }};
+            // Every hit harvested: each distinct address once.
+            read.prepare();
+            read.run();
+            if (desk->grid.rowCount() != static_cast<int>(kDistinctOnPage) + 2) {
+                throw std::runtime_error(std::string(gridName(r.engine)) + " harvested " +
+                                         std::to_string(desk->grid.rowCount() - 2) + " rows");
+            }
+            const std::vector<double> t = measureInterleaved({&read, &split, &copied}, options);
+            const double bytes = static_cast<double>(page.size());
+            const std::string name =
+                std::string(gridName(r.engine)) + " reader, " + sizeName(size) + " page";
+            printRow({name, megabytesPerSecond(bytes, t[0]), "memchr line split of the same page",
+                      megabytesPerSecond(bytes, t[1]), t[0] / t[1], "<= 4.00x",
+                      t[0] / t[1] <= 4.0});
+            printRow({name, megabytesPerSecond(bytes, t[0]), "memcpy of the same page",
+                      megabytesPerSecond(bytes, t[2]), t[0] / t[2], "(for comparison)", true});
         }
-        const std::string page = enginePageOfSize(r.engine, kPageBytes, pool, kDistinctOnPage);
-        std::unique_ptr<FreshHarvest> desk;
-        const Work read{[&] {
-                            const PageLines lines = splitPageLines(page);
-                            r.reader(desk->harvest, lines);
-                            keep(desk->grid.rowCount());
-                        },
-                        [&] { desk = std::make_unique<FreshHarvest>(); }};
-        const Work split{[&] {
-            const PageLines lines = splitPageLines(page);
-            keep(lines.size());
-        }};
-        // Every hit harvested: each distinct address once.
-        read.prepare();
-        read.run();
-        if (desk->grid.rowCount() != static_cast<int>(kDistinctOnPage) + 2) {
-            throw std::runtime_error(std::string(gridName(r.engine)) + " harvested " +
-                                     std::to_string(desk->grid.rowCount() - 2) + " rows");
-        }
-        const PairTiming t = measurePair(read, split, options);
-        const double bytes = static_cast<double>(page.size());
-        const double rate = bytes / t.figure / 1e6;
-        printRow({std::string(gridName(r.engine)) + " reader, 4 MiB page",
-                  megabytesPerSecond(bytes, t.figure), "line split of the same page",
-                  megabytesPerSecond(bytes, t.baseline), t.ratio(), ">= 300 MB/s, <= 2.00x",
-                  rate >= 300 && t.ratio() <= 2.0});
+    }
+}
+
+// What loading a page for its reader made resident, measured in a child process of its own
+// (this program started again with --load-page): the page loaded and read by the Infoseek
+// reader on a run state made beforehand.
+std::size_t pageLoadPeak(const std::string& self, const std::string& path) {
+    const std::string command = "'" + self + "' --load-page '" + path + "'";
+    std::FILE* child = ::popen(command.c_str(), "r");
+    if (child == nullptr) {
+        throw std::runtime_error("cannot start " + command);
+    }
+    char line[128] = {};
+    long long grew = -1;
+    while (std::fgets(line, sizeof line, child) != nullptr) {
+        std::sscanf(line, "grew %lld", &grew);
+    }
+    if (::pclose(child) != 0 || grew < 0) {
+        throw std::runtime_error("the page load child failed: " + command);
+    }
+    return static_cast<std::size_t>(grew);
+}
+
+int loadPageChild(const std::string& path) {
+    FreshHarvest desk;
+    const std::size_t before = residentBytes();
+    if (!resetPeakResident()) {
+        std::fprintf(stderr, "cannot reset the peak resident size\n");
+        return 1;
+    }
+    {
+        const PageText page = loadPageLines(path);
+        readInfoseekPage(desk.harvest, page.lines());
+        keep(desk.grid.rowCount());
+    }
+    const std::size_t peak = peakResidentBytes();
+    std::printf("grew %zu\n", peak > before ? peak - before : 0);
+    return 0;
+}
+
+void benchPageMemory(const std::string& self) {
+    const TempFolder folder;
+    const std::vector<engines::CorpusPage> pool = benchHits(kDistinctOnPage);
+    std::string typical =
+        enginePageOfSize(EngineId::Infoseek, kPageByteLimit, pool, kDistinctOnPage);
+    typical.resize(kPageByteLimit);
+    const std::string bare(kPageByteLimit, '\n');
+    printNote("page memory: a " + sizeName(kPageByteLimit) +
+              " scratch file loaded and read by the Infoseek reader in a child process; the "
+              "growth of its peak resident memory (VmHWM, reset before the load)");
+    for (const auto& [what, bytes] :
+         {std::pair<std::string, const std::string*>{"typical lines", &typical},
+          {"bare line ends", &bare}}) {
+        const std::string path = folder.file("page.tmp");
+        writeRaw(path, *bytes);
+        const double grew = static_cast<double>(pageLoadPeak(self, path));
+        const double size = static_cast<double>(bytes->size());
+        printRow({"peak memory, loading a " + sizeName(kPageByteLimit) + " page of " + what +
+                      " for its reader",
+                  mebibytes(grew), "the page's size", mebibytes(size), grew / size, "<= 2.00x",
+                  grew / size <= 2.0});
     }
 }
 
@@ -188,13 +280,16 @@ void benchListFile(const std::vector<Row>& rows, const MeasureOptions& options) 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--load-page") {
+        return loadPageChild(argv[2]);
+    }
     // Memory freed stays with the process: without this the allocator gives large blocks back
     // and takes them again now and then, and those page faults, not the work, decide a figure.
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     MeasureOptions options;
     std::string only;  // one reader alone, by its grid name, for a profile
-    std::string part;  // "readers", "accept" or "list" alone
+    std::string part;  // "readers", "memory", "accept" or "list" alone
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--part" && i + 1 < argc) {
@@ -211,6 +306,14 @@ int main(int argc, char** argv) {
     try {
         if (part.empty() || part == "readers") {
             benchReaders(options, only);
+        }
+        if (part.empty() || part == "memory") {
+            char self[4096] = {};
+            const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+            if (n <= 0) {
+                throw std::runtime_error("cannot find this program");
+            }
+            benchPageMemory(std::string(self, static_cast<std::size_t>(n)));
         }
         const std::vector<Row> rows = distinctRows(kListRows);
         if (part.empty() || part == "accept") {

@@ -35,6 +35,20 @@ std::vector<Row> distinctRows() {
     return rows;
 }
 
+// A list of 30 rows in the window, its first ten titles `titleBytes` long (the rest short),
+// shown and painted once.
+void fillList(BenchWindow& window, std::size_t titleBytes) {
+    ResultGrid& grid = window.form().grid();
+    const std::string huge(titleBytes, 'w');
+    for (int row = 1; row <= 30; ++row) {
+        const std::string n = std::to_string(row);
+        grid.setCells(row, {row <= 10 ? std::string_view(huge) : std::string_view("A short title"),
+                            "http://www.example" + n + ".example/page.html", "AltaVista"});
+        grid.appendRow();
+    }
+    window.showAndWait();
+}
+
 // The run state as a run starts it, and the grid as Research leaves it.
 void freshRun(HarvestState& state, ResultGrid& grid) {
     state.urlCount = 0;
@@ -87,6 +101,26 @@ int main(int argc, char** argv) {
         printRow({"5000 rows accepted into the window, table painted", milliseconds(t.figure),
                   "the same rows into a grid without a view", milliseconds(t.baseline), t.ratio(),
                   "<= 100 ms", t.figure <= 0.100});
+
+        // One repaint of the list showing ten cells of 10 MiB, beside the same list with
+        // short cells: a cell is painted only as far as its column can show it.
+        BenchWindow hugeCells;
+        fillList(hugeCells, 10 * 1024 * 1024);
+        BenchWindow shortCells;
+        fillList(shortCells, 13);
+        auto* hugeTable = hugeCells.find<QTableView>("StringGrid1");
+        auto* shortTable = shortCells.find<QTableView>("StringGrid1");
+        if (hugeTable->rowAt(hugeTable->viewport()->height() - 1) < 10 &&
+            hugeTable->rowAt(hugeTable->viewport()->height() - 1) != -1) {
+            throw std::runtime_error("the list does not show the ten huge cells");
+        }
+        MeasureOptions paint;
+        paint.rounds = options.rounds;
+        const PairTiming r = measurePair({[&] { hugeTable->viewport()->repaint(); }},
+                                         {[&] { shortTable->viewport()->repaint(); }}, paint);
+        printRow({"repaint of the list showing ten 10 MiB cells", milliseconds(r.figure),
+                  "the same list with short cells", milliseconds(r.baseline), r.ratio(), "<= 2x",
+                  r.ratio() <= 2.0});
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_view: %s\n", e.what());
         return 1;

@@ -38,7 +38,6 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     bench::reportPart("app");
-    QApplication::setApplicationDisplayName(QStringLiteral("Skimora"));
     QApplication::setQuitOnLastWindowClosed(false);
     QStringList errors;
     ErrorBox::setReporter([&](QWidget*, const QString& message) { errors << message; });

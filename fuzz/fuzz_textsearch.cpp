@@ -1,15 +1,20 @@
 // The readers' searches against their definitions: posOf is the first exact occurrence,
-// posOfAny the first in the text raised to upper case (ASCII letters only), and a line's marks
-// found in one pass are those the two searches find one by one.
+// posOfAny the first in the text raised to upper case (ASCII letters only), the lines walked
+// are those of the split's definition, and each line's marks, found through the whole page and
+// asked on every line or only on some, are those the two searches find in the line one by one.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "FuzzCheck.h"
-#include "LineMarks.h"
+#include "PageLines.h"
+#include "PageMarks.h"
+#include "ReferenceLines.h"
 #include "TextCuts.h"
 
 using namespace skimora;
@@ -42,11 +47,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(posOfAny(x, t) == defined(x, upper), "posOfAny");
     std::string upperX = upperAscii(x);
     FUZZ_CHECK(posOfAny(upperX, t) == defined(upperX, upper), "posOfAny, upper-case x");
-    const LineMarks<kMarkers> marks(t);
-    for (std::size_t k = 0; k < kMarkers.size(); ++k) {
-        const LineMarker& m = kMarkers[k];
-        FUZZ_CHECK(marks.at(k) == defined(m.text, m.anyCase ? std::string_view(upper) : t),
-                   "a line's marks");
+    const std::vector<std::string_view> expected = fuzz::referenceLines(t);
+    const PageLines lines = splitPageLines(t);
+    PageMarks<kMarkers> everyLine(lines);
+    PageMarks<kMarkers> someLines(lines);
+    std::size_t n = 0;
+    for (const std::string_view line : lines) {
+        FUZZ_CHECK(n < expected.size() && line.data() == expected[n].data() &&
+                       line.size() == expected[n].size(),
+                   "the lines walked");
+        everyLine.moveTo(line);
+        // The other asks only now and then, marker by marker, as the readers' rules do.
+        const bool ask = !line.empty() && (static_cast<unsigned char>(line[0]) + n) % 3 != 0;
+        if (ask) {
+            someLines.moveTo(line);
+        }
+        const std::string upperLine = upperAscii(line);
+        for (std::size_t k = 0; k < kMarkers.size(); ++k) {
+            const LineMarker& m = kMarkers[k];
+            const Pos want = defined(m.text, m.anyCase ? std::string_view(upperLine) : line);
+            FUZZ_CHECK(everyLine.at(k) == want, "a line's marks");
+            if (ask && (k + n) % 2 == 0) {
+                FUZZ_CHECK(someLines.at(k) == want, "a line's marks, asked now and then");
+            }
+        }
+        ++n;
     }
+    FUZZ_CHECK(n == expected.size(), "the number of lines walked");
     return 0;
 }

@@ -17,7 +17,7 @@ cmake --build "$build" --parallel --target skimora_benchmarks
 export QT_QPA_PLATFORM=offscreen
 results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
-benches="bench_harvest bench_view bench_run bench_startup"
+benches="bench_harvest bench_view bench_run bench_startup bench_cli"
 status=0
 for bench in $benches; do
   echo "running $bench ..." >&2

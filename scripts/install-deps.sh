@@ -5,11 +5,13 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  libqt6svg6
   fonts-dejavu-core
   tinyproxy-bin curl
-  xvfb xauth
+  xvfb xauth x11-utils
   libbenchmark-dev clang libclang-rt-14-dev
   python3
+  dpkg-dev file desktop-file-utils appstream shared-mime-info
 )
 
 missing=()

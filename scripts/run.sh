@@ -2,14 +2,23 @@
 # Sets up, builds and starts Skimora, searching the bundled stand-in for its seven engines.
 # The stand-in listens on a free loopback port; Skimora gets a settings folder of its own whose
 # proxy points at it, so the user's own settings are left alone. Closing Skimora stops it.
+# `scripts/run.sh --cli ARGS...` runs `skimora-cli ARGS...` against the stand-in instead: its
+# standard output is the command's alone, and its exit status the command's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+cli=0
+if [ "${1:-}" = "--cli" ]; then
+  cli=1
+  shift
+  exec 3>&1 1>&2  # set-up and build talk on standard error; the results keep standard output
+fi
 
 scripts/install-deps.sh
 
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSKIMORA_TESTS=OFF >/dev/null
-cmake --build "$build" --parallel --target skimora skimora-engines
+cmake --build "$build" --parallel --target skimora skimora-cli skimora-engines
 
 state=$(mktemp -d)
 engines_pid=""
@@ -36,5 +45,11 @@ fi
 
 mkdir -p "$state/config" "$state/cache"
 printf '[Data]\nKeyProxyHost=127.0.0.1\nKeyProxyPort=%s\n' "$port" >"$state/config/skimini"
+if [ "$cli" = 1 ]; then
+  status=0
+  XDG_CONFIG_HOME="$state/config" XDG_CACHE_HOME="$state/cache" "$build/skimora-cli" "$@" 1>&3 \
+    || status=$?
+  exit "$status"
+fi
 echo "Skimora searches the stand-in engines on 127.0.0.1:$port"
 XDG_CONFIG_HOME="$state/config" XDG_CACHE_HOME="$state/cache" "$build/skimora"

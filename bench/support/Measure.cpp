@@ -64,15 +64,27 @@ double measure(const Work& work, const MeasureOptions& options) {
 }
 
 PairTiming measurePair(const Work& figure, const Work& baseline, const MeasureOptions& options) {
-    const int figureCalls = batchSize(figure, options);
-    const int baselineCalls = batchSize(baseline, options);
-    std::vector<double> figures;
-    std::vector<double> baselines;
-    for (int r = 0; r < options.rounds; ++r) {
-        figures.push_back(batchMean(figure, figureCalls, options.processorTime));
-        baselines.push_back(batchMean(baseline, baselineCalls, options.processorTime));
+    const std::vector<double> t = measureInterleaved({&figure, &baseline}, options);
+    return {t[0], t[1]};
+}
+
+std::vector<double> measureInterleaved(const std::vector<const Work*>& works,
+                                       const MeasureOptions& options) {
+    std::vector<int> calls;
+    for (const Work* w : works) {
+        calls.push_back(batchSize(*w, options));
     }
-    return {median(figures), median(baselines)};
+    std::vector<std::vector<double>> samples(works.size());
+    for (int r = 0; r < options.rounds; ++r) {
+        for (std::size_t i = 0; i < works.size(); ++i) {
+            samples[i].push_back(batchMean(*works[i], calls[i], options.processorTime));
+        }
+    }
+    std::vector<double> medians;
+    for (const std::vector<double>& s : samples) {
+        medians.push_back(median(s));
+    }
+    return medians;
 }
 
 }  // namespace skimora::bench

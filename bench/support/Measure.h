@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <vector>
 
 // Timing of one figure against its baseline, both measured in the same process and in
 // alternation: each round times a batch of the figure and then a batch of the baseline, so a
@@ -42,6 +43,11 @@ double measure(const Work& work, const MeasureOptions& options = {});
 
 PairTiming measurePair(const Work& figure, const Work& baseline,
                        const MeasureOptions& options = {});
+
+// Seconds per call of each piece of work, the median of its rounds; each round times a batch
+// of every piece in turn.
+std::vector<double> measureInterleaved(const std::vector<const Work*>& works,
+                                       const MeasureOptions& options = {});
 
 // Keeps the compiler from dropping a result nobody reads.
 template <typename T>

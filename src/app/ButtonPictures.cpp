@@ -112,8 +112,4 @@ QPixmap rosePicture(int width, int height) {
     return pm;
 }
 
-QIcon windowIcon() {
-    return QIcon(picture(ButtonPicture::Search, true));
-}
-
 }  // namespace skimora

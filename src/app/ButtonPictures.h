@@ -11,6 +11,5 @@ enum class ButtonPicture { Search, Research, Stop, Skip, Exit };
 
 QIcon buttonIcon(ButtonPicture which);
 QPixmap rosePicture(int width, int height);
-QIcon windowIcon();
 
 }  // namespace skimora

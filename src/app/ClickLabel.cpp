@@ -48,10 +48,18 @@ void ClickLabel::keyPressEvent(QKeyEvent* event) {
 }
 
 void ClickPanel::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    // The release that ends a double-click follows a click already reported.
+    if (afterDoubleClick_) {
+        afterDoubleClick_ = false;
+    } else if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         emit clicked();
     }
     QFrame::mouseReleaseEvent(event);
+}
+
+void ClickPanel::mouseDoubleClickEvent(QMouseEvent* event) {
+    afterDoubleClick_ = event->button() == Qt::LeftButton;
+    event->accept();
 }
 
 }  // namespace skimora

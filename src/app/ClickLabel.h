@@ -27,7 +27,8 @@ private:
     bool afterDoubleClick_ = false;
 };
 
-// A panel that reports clicks on itself (not on its children).
+// A panel that reports clicks on itself (not on its children). A double-click is one click:
+// the panel has no double-click of its own.
 class ClickPanel : public QFrame {
     Q_OBJECT
 public:
@@ -38,6 +39,10 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    bool afterDoubleClick_ = false;
 };
 
 }  // namespace skimora

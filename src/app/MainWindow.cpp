@@ -136,10 +136,39 @@ void MainWindow::onContentsChosen() {
     if (!helpForm_) {
         return;
     }
-    helpForm_->setTabPictures(searchTab_->grab(), advancedTab_->grab());
+    if (!helpPicturesGiven_) {
+        helpPicturesGiven_ = true;
+        giveHelpPictures();
+    }
+    helpForm_->showContents();
+}
+
+void MainWindow::giveHelpPictures() {
+    // The help pages show the tabs in the state their steps describe. Pictures of this window
+    // would show whatever the user has done to it since, so they are taken, once, of a hidden
+    // copy of the window in its start state, which never runs and is gone afterwards.
+    MainWindowOptions copyOptions = options_;
+    copyOptions.settingsPath = settingsPath_;
+    copyOptions.scratchPath = scratchPath_;
+    copyOptions.endProcess = [](int) {};
+    copyOptions.http = http_;
+    MainWindow copy(copyOptions);
+    // Shown as the window is, so that it is laid out as the window is, but never on screen.
+    copy.setAttribute(Qt::WA_DontShowOnScreen);
+    copy.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const auto picture = [&copy](QWidget* tab) {
+        copy.optionTabs_->setCurrentWidget(tab);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return tab->grab();
+    };
+    const QPixmap anyKeyword = picture(copy.searchTab_);  // "Match any Keyword", no text
+    const QPixmap advanced = picture(copy.advancedTab_);
+    copy.allKeywordsRadio_->setChecked(true);
+    const QPixmap allKeywords = picture(copy.searchTab_);
+    helpForm_->setTabPictures(anyKeyword, allKeywords, advanced);
     helpForm_->setButtonPictures(buttonIcon(ButtonPicture::Search),
                                  buttonIcon(ButtonPicture::Research));
-    helpForm_->showContents();
 }
 
 void MainWindow::openHomePage() {
@@ -313,11 +342,18 @@ void MainWindow::saveList() {
 }
 
 void MainWindow::loadList() {
-    const QString chosen = openDialog()->selectedFiles().value(0);
-    if (chosen.isEmpty()) {
+    loadListFile(openDialog()->selectedFiles().value(0));
+}
+
+void MainWindow::openList(const QString& path) {
+    guarded(this, [&] { loadListFile(path); });
+}
+
+void MainWindow::loadListFile(const QString& path) {
+    if (path.isEmpty()) {
         return;
     }
-    readResultList(localPath(chosen), grid_);
+    readResultList(localPath(path), grid_);
     rebuildFromGrid(grid_, state_.harvest);
     showCount(std::to_string(std::max(grid_.rowCount() - 2, 0)));
 }

@@ -49,7 +49,10 @@ public:
     explicit MainWindow(MainWindowOptions options = {}, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    void setHelpForm(HelpWindow* help) { helpForm_ = help; }
+    void setHelpForm(HelpWindow* help) {
+        helpForm_ = help;
+        helpPicturesGiven_ = false;
+    }
 
     // Run state and grid, as the handlers leave them.
     RunState& runState() { return state_; }
@@ -97,7 +100,14 @@ public slots:
     void onOpenChosen();
     void onSaveAsChosen();
     void saveList();
+    // Loads the file the open dialog chose.
     void loadList();
+    // Loads the list in path as File > Open does, a failure shown in the same error box: for a
+    // list named on the command line.
+    void openList(const QString& path);
+    // Reads path into the result list and recounts what depends on it; nothing when path is
+    // empty. A file that cannot be read throws, as it does under File > Open.
+    void loadListFile(const QString& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -122,6 +132,7 @@ private:
     void buildDialogs();
     void afterRun();
     void paceRunRepaints(bool running);
+    void giveHelpPictures();
 
     // RunHost
     std::string searchText() override;
@@ -155,6 +166,7 @@ private:
     std::unique_ptr<RunDriver> driver_;
     ResultGridModel* model_ = nullptr;
     HelpWindow* helpForm_ = nullptr;
+    bool helpPicturesGiven_ = false;
     bool quitAfterRun_ = false;
     bool followNewRows_ = false;
     bool scrollPending_ = false;

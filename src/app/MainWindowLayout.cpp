@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -27,6 +28,7 @@
 #include "ClickLabel.h"
 #include "MainWindow.h"
 #include "MakerPages.h"
+#include "ProgramIcon.h"
 #include "ResultGridModel.h"
 #include "ResultListFormat.h"
 
@@ -91,7 +93,9 @@ ClickLabel* makeLink(const QString& text, const char* name, int px, const QColor
     setTextColor(l, color);
     l->setText(text);
     l->setCursor(Qt::PointingHandCursor);
-    l->setAccessibleName(text);
+    // A label's accessible name is the text it shows (Qt's own), so it is never set here: a
+    // name set over the text would hide the text from screen readers and stay behind when the
+    // text changes.
     return l;
 }
 
@@ -99,6 +103,44 @@ ClickLabel* makeLink(const QString& text, const char* name, int px, const QColor
 class ColumnLineDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    // Eliding measures the whole text it is given: a cell is handed over only as far as its
+    // column could show it, with the narrowest character of the font, and a little more.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int width = option->rect.width();
+        if (width <= 0 || option->text.size() < 64) {
+            return;
+        }
+        if (narrowest_ == 0 || option->font != narrowestFont_) {
+            narrowestFont_ = option->font;
+            narrowest_ = narrowestAdvance(option->fontMetrics);
+        }
+        const qsizetype fits = width / narrowest_ + 8;
+        if (option->text.size() > fits) {
+            qsizetype cut = fits;
+            if (option->text.at(cut).isLowSurrogate()) {
+                --cut;
+            }
+            option->text.truncate(cut);
+            option->text += QChar(0x2026);
+        }
+    }
+
+private:
+    static int narrowestAdvance(const QFontMetrics& metrics) {
+        int narrowest = metrics.horizontalAdvance(QLatin1Char(' '));
+        for (char c = '!'; c <= '~'; ++c) {
+            narrowest = std::min(narrowest, metrics.horizontalAdvance(QLatin1Char(c)));
+        }
+        return std::max(narrowest, 1);
+    }
+
+    mutable QFont narrowestFont_;
+    mutable int narrowest_ = 0;
+
+public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         QStyledItemDelegate::paint(painter, option, index);
@@ -184,7 +226,7 @@ QToolButton* makeButton(ButtonPicture picture, const char* name, const QString& 
 void MainWindow::buildLayout() {
     setObjectName(QStringLiteral("Form1"));
     setFont(uiFont(11));
-    setWindowIcon(windowIcon());
+    setWindowIcon(programIcon());
     setWindowTitle(QStringLiteral("Skimora Version 1.0") + QString(16, QLatin1Char(' ')) +
                    QString::fromLatin1(MakerPages::download));
     setGeometry(39, 39, 739, 533);
@@ -377,6 +419,8 @@ QWidget* MainWindow::buildAdvancedTab() {
         c.query->setAccessibleName(QString::fromLatin1(gridName(row.id).data()) +
                                    QStringLiteral(" query"));
         c.total = makeLabel(QStringLiteral("[0]"), advancedTab_, row.total);
+        c.total->setAccessibleDescription(QString::fromLatin1(gridName(row.id).data()) +
+                                          QStringLiteral(" total"));
         c.total->setMinimumWidth(60);
         const int r = i % 4;
         const int col = (i / 4) * 4;
@@ -447,6 +491,7 @@ QWidget* MainWindow::buildAboutTab() {
     for (const auto& [caption, link] : rows) {
         auto* c = makeLabel(QString::fromLatin1(caption), aboutTab_);
         c->setFont(uiFont(11, true));
+        link->setAccessibleDescription(c->text());
         links->addRow(c, link);
     }
     for (const auto& row : rows) {
@@ -490,7 +535,13 @@ QWidget* MainWindow::buildGrid() {
     p.setColor(QPalette::Base, p.color(QPalette::ToolTipBase));
     p.setColor(QPalette::Text, p.color(QPalette::ToolTipText));
     resultList_->setPalette(p);
-    connect(resultList_, &QTableView::activated, this, &MainWindow::openCurrentRow);
+    // A row opens on a double-click, and on Return or Enter for keyboard users. Not on the
+    // view's `activated`: under a desktop set to open items on a single click, that comes with
+    // every click.
+    connect(resultList_, &QTableView::doubleClicked, this, &MainWindow::openCurrentRow);
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        new QShortcut(key, resultList_, this, &MainWindow::openCurrentRow, Qt::WidgetShortcut);
+    }
 
     // New rows are followed while the list is scrolled to its end; a user reading earlier rows
     // is left where they are. The scroll waits for the window's next turn, so a page's many
@@ -536,12 +587,14 @@ QWidget* MainWindow::buildFooter() {
     statusLabel_ = makeLabel(QStringLiteral("Ready"), foot, "ProgL");
     statusLabel_->setMinimumWidth(300);
     keepSteady(statusLabel_, statusLabel_->text());
+    statusLabel_->setAccessibleDescription(QStringLiteral("Status"));
     countCaption_ = makeLabel(QStringLiteral("Count:"), foot, "Label13");
     countLabel_ = makeLabel(QStringLiteral("[0]"), foot, "ECount");
     setTextColor(countLabel_, Qt::blue);
     countLabel_->setMinimumWidth(50);
     keepSteady(countLabel_, widestCount(countLabel_->fontMetrics()));
-    countLabel_->setAccessibleName(QStringLiteral("Count"));
+    // Screen readers read the count itself as the label's name; what it counts is told apart.
+    countLabel_->setAccessibleDescription(QStringLiteral("Count"));
     row->addWidget(statusLabel_, 0, 0, 2, 1);
     row->setColumnStretch(1, 1);
     row->addWidget(countCaption_, 0, 2);

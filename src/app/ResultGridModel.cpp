@@ -1,8 +1,43 @@
 #include "ResultGridModel.h"
 
+#include <QStringDecoder>
+#include <vector>
+
 #include "CoreText.h"
 
 namespace skimora {
+
+namespace {
+
+bool isUtf8(std::string_view bytes) {
+    // In blocks, so that a cell of many megabytes is checked without a copy of its size.
+    constexpr std::size_t kBlock = 64 * 1024;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    std::vector<QChar> decoded(static_cast<std::size_t>(utf8.requiredSpace(kBlock)));
+    for (std::size_t at = 0; at < bytes.size() && !utf8.hasError(); at += kBlock) {
+        const std::string_view block = bytes.substr(at, kBlock);
+        utf8.appendToBuffer(decoded.data(),
+                            QByteArrayView(block.data(), static_cast<qsizetype>(block.size())));
+    }
+    if (utf8.hasError()) {
+        return false;
+    }
+    // The decoder waits for the rest of a character cut off at the end: that is no error to
+    // it, but the cell is no UTF-8.
+    std::size_t lead = bytes.size();
+    while (lead > 0 && bytes.size() - lead < 4 &&
+           (static_cast<unsigned char>(bytes[lead - 1]) & 0xC0) == 0x80) {
+        --lead;
+    }
+    if (lead == 0) {
+        return bytes.empty();
+    }
+    const auto first = static_cast<unsigned char>(bytes[lead - 1]);
+    const std::size_t length = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
+    return lead - 1 + length == bytes.size();
+}
+
+}  // namespace
 
 ResultGridModel::ResultGridModel(ResultGrid& grid, QObject* parent)
     : QAbstractTableModel(parent), grid_(grid) {
@@ -25,11 +60,39 @@ QVariant ResultGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) {
         return {};
     }
-    const std::string_view text = grid_.cell(index.column(), gridRow(index.row()));
-    if (role == Qt::ToolTipRole && text.empty()) {
+    const int row = gridRow(index.row());
+    if (role == Qt::ToolTipRole && grid_.cell(index.column(), row).empty()) {
         return {};
     }
-    return fromCoreText(text);
+    return shownText(index.column(), row);
+}
+
+qint64 ResultGridModel::cellKey(int col, int row) const {
+    return static_cast<qint64>(row) * grid_.colCount() + col;
+}
+
+QString ResultGridModel::shownText(int col, int row) const {
+    const std::string_view cell = grid_.cell(col, row);
+    if (cell.size() <= kShownBytes) {
+        return fromCoreText(cell);
+    }
+    // A cell of megabytes is decoded, measured and elided only as far as a column can show
+    // it; decoded as the whole cell would be, so the part shown reads as it would in full.
+    auto known = longCellIsUtf8_.constFind(cellKey(col, row));
+    if (known == longCellIsUtf8_.constEnd()) {
+        known = longCellIsUtf8_.insert(cellKey(col, row), isUtf8(cell));
+    }
+    std::size_t cut = kShownBytes;
+    QString shown;
+    if (*known) {
+        while (cut > 0 && (static_cast<unsigned char>(cell[cut]) & 0xC0) == 0x80) {
+            --cut;  // not inside a character
+        }
+        shown = QString::fromUtf8(cell.data(), static_cast<qsizetype>(cut));
+    } else {
+        shown = QString::fromLatin1(cell.data(), static_cast<qsizetype>(cut));
+    }
+    return shown + QChar(0x2026);  // the cell goes on
 }
 
 QVariant ResultGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -37,12 +100,13 @@ QVariant ResultGridModel::headerData(int section, Qt::Orientation orientation, i
         return {};
     }
     if (orientation == Qt::Horizontal) {
-        return fromCoreText(grid_.cell(section, 0));
+        return shownText(section, 0);
     }
     return section + 1;
 }
 
 void ResultGridModel::cellChanged(int col, int row) {
+    longCellIsUtf8_.remove(cellKey(col, row));
     if (row == 0) {
         emit headerDataChanged(Qt::Horizontal, col, col);
         return;
@@ -67,6 +131,7 @@ void ResultGridModel::rowsAppended() {
 
 void ResultGridModel::aboutToReset() {
     beginResetModel();
+    longCellIsUtf8_.clear();
 }
 
 void ResultGridModel::reset() {

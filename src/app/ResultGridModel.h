@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 
 #include "ResultGrid.h"
 
@@ -23,7 +24,14 @@ public:
     // The grid row a model row shows.
     static int gridRow(int modelRow) { return modelRow + 1; }
 
+    // A cell is shown (and told to screen readers and tooltips) up to this many of its bytes:
+    // more than any column shows. The grid keeps the whole cell.
+    static constexpr std::size_t kShownBytes = 4096;
+
 private:
+    QString shownText(int col, int gridRow) const;
+    qint64 cellKey(int col, int gridRow) const;
+
     void cellChanged(int col, int row) override;
     void rowsAboutToBeAppended(int first, int last) override;
     void rowsAppended() override;
@@ -32,6 +40,9 @@ private:
 
     ResultGrid& grid_;
     bool inserting_ = false;
+    // Whether each cell longer than kShownBytes is valid UTF-8 as a whole, which decides how
+    // its shown part is decoded; learnt once per cell, forgotten when the cell changes.
+    mutable QHash<qint64, bool> longCellIsUtf8_;
 };
 
 }  // namespace skimora

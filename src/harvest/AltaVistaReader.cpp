@@ -21,7 +21,7 @@ std::string totalText(std::string_view line, Pos m) {
     return noCommas(textBefore(textFrom(piece, posOf("<b>", piece) + 3), "<"));
 }
 
-// What every line is tested for.
+// The texts the lines are tested for, each where its rule asks.
 enum { kNothing, kTotal, kPages, kHit };
 constexpr std::array<LineMarker, 4> kEveryLine = {{
     {"No Results Found"},
@@ -35,8 +35,9 @@ constexpr std::array<LineMarker, 4> kEveryLine = {{
 void readAltaVistaPage(Harvest& h, const PageLines& lines) {
     constexpr EngineId kEngine = EngineId::AltaVista;
     std::int32_t harvesting = 0;
+    PageMarks<kEveryLine> marks(lines);
     for (const std::string_view line : lines) {
-        const LineMarks<kEveryLine> marks(line);
+        marks.moveTo(line);
         if (marks.has(kNothing)) {
             break;
         }

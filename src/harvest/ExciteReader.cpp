@@ -11,12 +11,14 @@ using namespace readercuts;
 
 namespace {
 
-// What every line is tested for once harvesting is on.
-enum { kNothing, kEnd, kHit };
-constexpr std::array<LineMarker, 3> kEveryLine = {{
+// The texts the lines are tested for, each where its rule asks.
+enum { kNothing, kEnd, kHit, kTotal, kSwitch };
+constexpr std::array<LineMarker, 5> kEveryLine = {{
     {"No Results Found"},
     {"Try Your Search on WebCrawler"},
     kHitMarker,
+    {"<small><a href=/search.gw?layout=about&num="},
+    {"by Web site</a>"},
 }};
 
 }  // namespace
@@ -24,12 +26,13 @@ constexpr std::array<LineMarker, 3> kEveryLine = {{
 void readExcitePage(Harvest& h, const PageLines& lines) {
     constexpr EngineId kEngine = EngineId::Excite;
     std::int32_t harvesting = 0;
+    PageMarks<kEveryLine> marks(lines);
     for (const std::string_view line : lines) {
-        const LineMarks<kEveryLine> marks(line);
+        marks.moveTo(line);
         if (marks.has(kNothing)) {
             break;
         }
-        if (harvesting == 0 && has(line, "<small><a href=/search.gw?layout=about&num=")) {
+        if (harvesting == 0 && marks.has(kTotal)) {
             // The first "m=" of the line; on the expected line it ends the "num=" above.
             const Pos m = posOf("m=", line);
             const std::string s = noCommas(textBefore(textFrom(line, m + 2), "&"));
@@ -37,7 +40,7 @@ void readExcitePage(Harvest& h, const PageLines& lines) {
             h.view.showEngineTotal(kEngine, bracketed(s));
         }
         // Once on, the switch stays on: the text need not be looked for again.
-        if (harvesting == 0 && has(line, "by Web site</a>")) {
+        if (harvesting == 0 && marks.has(kSwitch)) {
             harvesting = 1;
         }
         if (harvesting == 1 && marks.has(kEnd)) {

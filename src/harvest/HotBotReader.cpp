@@ -11,7 +11,7 @@ using namespace readercuts;
 
 namespace {
 
-// What every line is tested for.
+// The texts the lines are tested for, each where its rule asks.
 enum { kNothing, kBreakdown, kTotal, kHit };
 constexpr std::array<LineMarker, 4> kEveryLine = {{
     {"No Results Found"},
@@ -25,8 +25,9 @@ constexpr std::array<LineMarker, 4> kEveryLine = {{
 void readHotBotPage(Harvest& h, const PageLines& lines) {
     constexpr EngineId kEngine = EngineId::HotBot;
     std::int32_t breakdowns = 0;  // first one starts the hits, the second ends them
+    PageMarks<kEveryLine> marks(lines);
     for (const std::string_view line : lines) {
-        const LineMarks<kEveryLine> marks(line);
+        marks.moveTo(line);
         if (marks.has(kNothing)) {
             break;
         }

@@ -11,12 +11,13 @@ using namespace readercuts;
 
 namespace {
 
-// What every line is tested for.
-enum { kNothing, kHideSummaries, kHit };
-constexpr std::array<LineMarker, 3> kEveryLine = {{
+// The texts the lines are tested for, each where its rule asks.
+enum { kNothing, kHideSummaries, kHit, kTotal };
+constexpr std::array<LineMarker, 4> kEveryLine = {{
     {"No Results Found"},
     {"Hide summaries"},
     kHitMarker,
+    {"Infoseek found"},
 }};
 
 }  // namespace
@@ -24,14 +25,15 @@ constexpr std::array<LineMarker, 3> kEveryLine = {{
 void readInfoseekPage(Harvest& h, const PageLines& lines) {
     constexpr EngineId kEngine = EngineId::Infoseek;
     std::int32_t hideSummaries = 0;  // first one starts the hits, the second ends them
+    PageMarks<kEveryLine> marks(lines);
     for (const std::string_view line : lines) {
-        const LineMarks<kEveryLine> marks(line);
+        marks.moveTo(line);
         if (marks.has(kNothing)) {
             break;
         }
         // Read once per run: a stored total other than 0 is kept until the next run clears it.
         if (h.state.engineTotal[kEngine] == 0) {
-            if (const Pos t = posOf("Infoseek found", line); t > 0) {
+            if (const Pos t = marks.at(kTotal); t > 0) {
                 const std::string digits = noCommas(textFrom(line, t + 15));
                 const std::int32_t n = toNumber(trimmed(digits));
                 h.state.engineTotal[kEngine] = n;

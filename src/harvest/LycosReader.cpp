@@ -10,12 +10,13 @@ using namespace readercuts;
 
 namespace {
 
-// What every line is tested for.
-enum { kNothing, kNextPage, kHit };
-constexpr std::array<LineMarker, 3> kEveryLine = {{
+// The texts the lines are tested for, each where its rule asks.
+enum { kNothing, kNextPage, kHit, kTerm };
+constexpr std::array<LineMarker, 4> kEveryLine = {{
     {"No Results Found"},
     {"Next Page</A>"},
     kHitMarker,
+    {"<DT>", true},
 }};
 
 }  // namespace
@@ -24,8 +25,9 @@ constexpr std::array<LineMarker, 3> kEveryLine = {{
 void readLycosPage(Harvest& h, const PageLines& lines) {
     constexpr EngineId kEngine = EngineId::Lycos;
     std::int32_t nextPages = 0;  // first one starts the hits, the second ends them
+    PageMarks<kEveryLine> marks(lines);
     for (const std::string_view line : lines) {
-        const LineMarks<kEveryLine> marks(line);
+        marks.moveTo(line);
         if (marks.has(kNothing)) {
             break;
         }
@@ -38,7 +40,7 @@ void readLycosPage(Harvest& h, const PageLines& lines) {
         if (nextPages > 0) {
             const Pos p = marks.at(kHit);
             // A definition-term line is never a hit, whatever else it holds.
-            if (p > 0 && posOfAny("<DT>", line) == 0) {
+            if (p > 0 && !marks.has(kTerm)) {
                 const std::string_view address = standardAddress(addressArea(line, p));
                 const std::string_view title =
                     textBeforeAny(textFrom(line, posOfAny("<B>", line) + 3), "</B>");

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "LineMarks.h"
+#include "PageMarks.h"
 #include "TextCuts.h"
 
 // Cuts shared by the page readers. Internal to the harvesting library.
@@ -18,7 +18,7 @@ inline Pos hitAnchor(std::string_view line) {
     return posOfAny(kHitAnchor, line);
 }
 
-// The anchor as one of the texts a reader tests every line for (LineMarks).
+// The anchor as one of the texts a reader tests every line for (PageMarks).
 inline constexpr LineMarker kHitMarker = {kHitAnchor, true};
 
 inline bool has(std::string_view line, std::string_view x) {

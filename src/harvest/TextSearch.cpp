@@ -121,8 +121,25 @@ std::size_t findSse2(std::string_view x, std::string_view t) {
     });
 }
 
-// The same blocks as findByBlocks, written out: a lambda would not carry the processor
-// target into its body.
+// The candidates among the 32 starts at p: x's first character at p + b and its last at
+// p + b + last (with TwinEnds either letter case of each).
+template <bool TwinEnds>
+__attribute__((target("avx2"), always_inline)) inline __m256i candidatesAvx2(
+    const char* p, std::size_t last, __m256i first1, __m256i first2, __m256i last1, __m256i last2) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + last));
+    __m256i firsts = _mm256_cmpeq_epi8(a, first1);
+    __m256i lasts = _mm256_cmpeq_epi8(b, last1);
+    if constexpr (TwinEnds) {
+        firsts = _mm256_or_si256(firsts, _mm256_cmpeq_epi8(a, first2));
+        lasts = _mm256_or_si256(lasts, _mm256_cmpeq_epi8(b, last2));
+    }
+    return _mm256_and_si256(firsts, lasts);
+}
+
+// The same blocks as findByBlocks, written out (a lambda would not carry the processor
+// target into its body), two at a step while they fit: a page searched for a text it holds
+// rarely is mostly blocks without a candidate, and a pair of them costs one test.
 template <bool Fold, bool TwinEnds>
 __attribute__((target("avx2"))) std::size_t findAvx2(std::string_view x, std::string_view t) {
     constexpr std::size_t W = 32;
@@ -138,18 +155,34 @@ __attribute__((target("avx2"))) std::size_t findAvx2(std::string_view x, std::st
     const __m256i last1 = _mm256_set1_epi8(x[last]);
     const __m256i last2 = _mm256_set1_epi8(twin<Fold>(x[last]));
     std::size_t i = 0;
-    std::size_t skip = 0;  // starts of the block tested before
-    for (;;) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i + last));
-        __m256i firsts = _mm256_cmpeq_epi8(a, first1);
-        __m256i lasts = _mm256_cmpeq_epi8(b, last1);
-        if constexpr (TwinEnds) {
-            firsts = _mm256_or_si256(firsts, _mm256_cmpeq_epi8(a, first2));
-            lasts = _mm256_or_si256(lasts, _mm256_cmpeq_epi8(b, last2));
+    for (; i + 2 * W - 1 + m <= n; i += 2 * W) {
+        const __m256i c0 = candidatesAvx2<TwinEnds>(base + i, last, first1, first2, last1, last2);
+        const __m256i c1 =
+            candidatesAvx2<TwinEnds>(base + i + W, last, first1, first2, last1, last2);
+        const __m256i any = _mm256_or_si256(c0, c1);
+        if (!_mm256_testz_si256(any, any)) {
+            const auto m0 = static_cast<unsigned>(_mm256_movemask_epi8(c0));
+            if (const std::size_t at = firstMatch<Fold>(m0, base, i, x); at != npos) {
+                return at;
+            }
+            const auto m1 = static_cast<unsigned>(_mm256_movemask_epi8(c1));
+            if (const std::size_t at = firstMatch<Fold>(m1, base, i + W, x); at != npos) {
+                return at;
+            }
         }
-        const auto mask =
-            static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(firsts, lasts)));
+    }
+    std::size_t skip = 0;  // starts of the block tested before
+    if (i + W - 1 + m > n) {
+        if (i + m > n) {
+            return npos;
+        }
+        const std::size_t from = n - m - (W - 1);  // the block that ends where the text ends
+        skip = i - from;
+        i = from;
+    }
+    for (;;) {
+        const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(
+            candidatesAvx2<TwinEnds>(base + i, last, first1, first2, last1, last2)));
         if (const std::size_t at = firstMatch<Fold>(mask & (~0u << skip), base, i, x); at != npos) {
             return at;
         }

@@ -9,9 +9,9 @@
 namespace skimora {
 
 // The acceptance list: a fixed number of address slots, read and written by index like an
-// array of texts. Beside each text it keeps a 16-bit tag made from its length and a few of its
-// characters, so that the duplicate scan, still one comparison per entry in acceptance order,
-// passes over almost every entry without touching its text.
+// array of texts. Beside the texts it keeps an index by a hash of each text: the duplicate
+// test of every hit looks at the few slots whose text has the same hash, not at every slot
+// accepted before it, so a page of thousands of hits costs no more than a line of each.
 class UrlSlots {
 public:
     // One slot as the list's users see it: reads as its text, takes a new text on assignment.
@@ -36,7 +36,7 @@ public:
         std::size_t index_;
     };
 
-    explicit UrlSlots(std::size_t count) : texts_(count), tags_(count, tagOf({})) {}
+    explicit UrlSlots(std::size_t count);
 
     std::size_t size() const { return texts_.size(); }
     const std::string& operator[](std::size_t i) const { return texts_[i]; }
@@ -48,12 +48,21 @@ public:
     std::int32_t find(std::string_view text, std::int32_t count) const;
 
 private:
-    // The length (its low byte) and three characters, halfway, three quarters of the way and
-    // one before the end, where the addresses of one list differ most often, mixed into 16 bits.
-    static std::uint16_t tagOf(std::string_view text);
+    static constexpr std::int32_t kEnd = -1;      // ends a chain
+    static constexpr std::int32_t kOutside = -2;  // an empty text stands in no chain
+
+    static std::uint32_t hashOf(std::string_view text);
+    std::size_t bucketOf(std::uint32_t hash) const { return hash & (heads_.size() - 1); }
+    void link(std::size_t i);
+    void unlink(std::size_t i);
 
     std::vector<std::string> texts_;
-    std::vector<std::uint16_t> tags_;
+    std::vector<std::uint32_t> hashes_;
+    // Each bucket's chain of the slots whose non-empty texts have its hash, in no order: the
+    // first slot of each bucket, and before and behind each slot its neighbours.
+    std::vector<std::int32_t> heads_;
+    std::vector<std::int32_t> next_;
+    std::vector<std::int32_t> prev_;
 };
 
 }  // namespace skimora

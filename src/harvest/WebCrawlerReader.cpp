@@ -16,13 +16,15 @@ std::string_view afterBlank(std::string_view s) {
     return textFrom(s, posOf(" ", s) + 1);
 }
 
-// What every line is tested for.
-enum { kNothing, kSearchOptions, kEnd, kHit };
-constexpr std::array<LineMarker, 4> kEveryLine = {{
+// The texts the lines are tested for, each where its rule asks.
+enum { kNothing, kSearchOptions, kEnd, kHit, kTop, kOf };
+constexpr std::array<LineMarker, 6> kEveryLine = {{
     {"No Results Found"},
     {"Search Options"},
     {"<FORM ACTION=\"/cgi-bin/WebQuery\""},
     kHitMarker,
+    {"Top"},
+    {"of"},
 }};
 
 }  // namespace
@@ -30,13 +32,14 @@ constexpr std::array<LineMarker, 4> kEveryLine = {{
 void readWebCrawlerPage(Harvest& h, const PageLines& lines) {
     constexpr EngineId kEngine = EngineId::WebCrawler;
     std::int32_t harvesting = 0;
+    PageMarks<kEveryLine> marks(lines);
     for (const std::string_view line : lines) {
-        const LineMarks<kEveryLine> marks(line);
+        marks.moveTo(line);
         if (marks.has(kNothing)) {
             break;
         }
         // Read until a positive total is stored; the next run start clears it.
-        if (h.state.engineTotal[kEngine] <= 0 && has(line, "Top") && has(line, "of")) {
+        if (h.state.engineTotal[kEngine] <= 0 && marks.has(kTop) && marks.has(kOf)) {
             const std::string s = noCommas(afterBlank(afterBlank(afterBlank(line))));
             h.state.engineTotal[kEngine] = toNumber(s);
             h.view.showEngineTotal(kEngine, bracketed(s));

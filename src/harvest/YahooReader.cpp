@@ -28,12 +28,13 @@ void readCounts(Harvest& h, std::string_view line) {
     h.state.yahooSiteCount = toNumber(sites);
 }
 
-// What every line is tested for.
-enum { kNothing, kEnd, kHit };
-constexpr std::array<LineMarker, 3> kEveryLine = {{
+// The texts the lines are tested for, each where its rule asks.
+enum { kNothing, kEnd, kHit, kCounts };
+constexpr std::array<LineMarker, 4> kEveryLine = {{
     {"Sorry, no matches were found containing"},
     {"<CENTER>[<B><A HREF=\"/SEARCH?", true},
     kHitMarker,
+    {"SITE MATCHES FOR", true},
 }};
 
 }  // namespace
@@ -42,15 +43,16 @@ void readYahooPage(Harvest& h, const PageLines& lines) {
     constexpr EngineId kEngine = EngineId::Yahoo;
     std::int32_t harvesting = 0;
     std::string title;  // one buffer for every hit's filtered title
+    PageMarks<kEveryLine> marks(lines);
     for (const std::string_view line : lines) {
-        const LineMarks<kEveryLine> marks(line);
+        marks.moveTo(line);
         if (marks.has(kNothing)) {
             break;
         }
         if (marks.has(kEnd)) {
             break;
         }
-        if (harvesting == 0 && posOfAny("SITE MATCHES FOR", line) > 0) {
+        if (harvesting == 0 && marks.has(kCounts)) {
             harvesting = 1;
             readCounts(h, line);
         }

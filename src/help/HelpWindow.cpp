@@ -1,5 +1,6 @@
 #include "HelpWindow.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -16,9 +17,26 @@ namespace {
 const QPoint kStartPosition(87, 103);
 const QSize kStartOuterSize(670, 433);
 
+// Qt's accessible interface for a plain widget says "client area" (a filler on the desktop's
+// accessibility bus) even for a top-level window, so a screen reader would not announce the
+// help window. It is a window, named by its caption.
+QAccessibleInterface* helpWindowAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(HelpWindow::staticMetaObject.className())) {
+        if (auto* window = qobject_cast<HelpWindow*>(object)) {
+            return new QAccessibleWidget(window, QAccessible::Window);
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    static const bool accessibleAsWindow = [] {
+        QAccessible::installFactory(helpWindowAccessible);
+        return true;
+    }();
+    (void)accessibleAsWindow;
     setObjectName(QStringLiteral("HelpForm"));
     setWindowTitle(QStringLiteral("HelpForm"));
     setFont(helpFont(11, false));
@@ -115,11 +133,12 @@ void HelpWindow::showContents() {
     activateWindow();
 }
 
-void HelpWindow::setTabPictures(const QPixmap& searchTab, const QPixmap& advancedTab) {
+void HelpWindow::setTabPictures(const QPixmap& anyKeyword, const QPixmap& allKeywords,
+                                const QPixmap& advanced) {
     ensurePages();
-    anyKeywordPicture_->setPicture(searchTab);
-    allKeywordsPicture_->setPicture(searchTab);
-    advancedPicture_->setPicture(advancedTab);
+    anyKeywordPicture_->setPicture(anyKeyword);
+    allKeywordsPicture_->setPicture(allKeywords);
+    advancedPicture_->setPicture(advanced);
 }
 
 void HelpWindow::setButtonPictures(const QIcon& search, const QIcon& research) {

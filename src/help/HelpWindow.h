@@ -27,9 +27,11 @@ public:
     void showContents();
     QWidget* shownPage() const;
 
-    // Pictures of the main window's "Search" and "Advanced" tabs, and of its Search and
-    // Research buttons. Until they are given the picture boxes stay empty.
-    void setTabPictures(const QPixmap& searchTab, const QPixmap& advancedTab);
+    // Pictures of the main window's tabs as the Any Keyword, All Keywords and Advanced pages
+    // describe them, and of its Search and Research buttons. Until they are given the picture
+    // boxes stay empty.
+    void setTabPictures(const QPixmap& anyKeyword, const QPixmap& allKeywords,
+                        const QPixmap& advanced);
     void setButtonPictures(const QIcon& search, const QIcon& research);
 
 public slots:

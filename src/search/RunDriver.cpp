@@ -110,7 +110,7 @@ void RunDriver::askEngine(EngineId e, const std::vector<std::string>& keywords,
     {
         const PageText page = loadPageLines(scratchPath_);
         Harvest harvest{h, grid_, host_};
-        info.reader(harvest, page.lines);
+        info.reader(harvest, page.lines());
     }
     pageOffset[e] = raised(pageOffset[e], info.pageStep);
     if (stopTestHolds(e, pageOffset[e])) {

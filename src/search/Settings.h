@@ -20,10 +20,17 @@ struct ProxySettings {
     QString port;
 };
 
-// A missing file, section or key reads as empty.
+// A settings file larger than this is not one a person wrote: it is not read.
+inline constexpr long long kMaxSettingsFileSize = 1024 * 1024;
+
+// Reads section "Data", keys "KeyProxyHost" and "KeyProxyPort", as ProfileText.h describes.
+// A missing file, section or key reads as empty, and so does a file that is not a plain file
+// or is larger than kMaxSettingsFileSize.
 ProxySettings readProxySettings(const QString& path);
 
-// Writes section "Data", keys "KeyProxyHost" and "KeyProxyPort", empty values included.
+// Writes section "Data", keys "KeyProxyHost" and "KeyProxyPort", empty values included, and
+// leaves every other line of the file as it was. The new file replaces the old one whole once
+// it is on disk; where the folder takes no new file, a small one is rewritten in place.
 // Throws std::runtime_error "Unable to write to <file>" when the file cannot be written.
 void writeProxySettings(const QString& path, const ProxySettings& settings);
 

@@ -1,15 +1,27 @@
 // The main window as it opens, its settings file, its links, menus and keyboard access.
+#include <QAccessible>
 #include <QAction>
 #include <QDesktopServices>
 #include <QFile>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QProcess>
+#include <QProxyStyle>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 
+#include "CoreText.h"
+#include "HelpPicture.h"
+#include "HelpWindow.h"
 #include "OpenUrl.h"
+#include "ResultGridModel.h"
+#include "ResultListFile.h"
 #include "Settings.h"
 #include "support/WindowFixture.h"
 
@@ -35,12 +47,48 @@ public slots:
     void open(const QUrl& url) { opened << url; }
 };
 
+namespace {
+
+// A double-click as the window system delivers it: press, release, double-click, release.
+void sendDoubleClick(QWidget* target, const QPointF& at) {
+    const QPointF global = target->mapToGlobal(at);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        const bool down = type != QEvent::MouseButtonRelease;
+        QMouseEvent event(type, at, global, Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+}
+
+// A desktop set to open items with a single click.
+class SingleClickStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_ItemView_ActivateItemOnSingleClick) {
+            return 1;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// Names reported to screen readers through Qt's accessibility, as the desktop's bridge asks.
+QString accessibleText(QObject* object, QAccessible::Text kind) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    return iface ? iface->text(kind) : QStringLiteral("<no interface>");
+}
+
+}  // namespace
+
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
     void iniName_data();
     void iniName();
     void startState();
+    void captionIsExact();
+    void captionUnderX11();
     void firstStartWithoutSettingsFile();
     void exitWritesBothKeys_data();
     void exitWritesBothKeys();
@@ -54,9 +102,20 @@ private slots:
     void everyTabIsLaidOutWhenShown_data();
     void everyTabIsLaidOutWhenShown();
     void iconButtonsAreNamed();
+    void windowIconIsTheDesktopIcon();
     void accessKeysDoNotCollide();
+    void promoPanelDoubleClickIsOneClick();
     void doubleClickOpensRowAddress();
+    void singleClickNeverOpensRow();
+    void returnOpensCurrentRow_data();
+    void returnOpensCurrentRow();
+    void valueLabelsAreNamedByTheirText_data();
+    void valueLabelsAreNamedByTheirText();
+    void helpPicturesShowTheStartStateNotTheLiveWindow();
     void columnTitlesFollowTheirTextNotTheCells();
+    void hugeCellsShowABoundedPart_data();
+    void hugeCellsShowABoundedPart();
+    void hugeCellShownAnewWhenItChanges();
 };
 
 void TestMainWindow::iniName_data() {
@@ -129,6 +188,82 @@ void TestMainWindow::startState() {
     }
     QVERIFY(s.stopMark.empty());
     QCOMPARE(w.openDialog()->directory().absolutePath() + "/", w.exeDir());
+}
+
+namespace {
+
+const QString kCaption = QStringLiteral("Skimora Version 1.0") + QString(16, QLatin1Char(' ')) +
+                         QStringLiteral("http://www.skimora.example/download.html");
+
+}  // namespace
+
+// The caption as the window and as its platform window carry it.
+void TestMainWindow::captionIsExact() {
+    WindowFixture f;
+    QCOMPARE(f.form->windowTitle(), kCaption);
+    QCOMPARE(f.label("Label17")->text(),
+             QStringLiteral("http://www.skimora.example/download.html"));
+    f.form->show();
+    QVERIFY(f.form->windowHandle());
+    QCOMPARE(f.form->windowHandle()->title(), kCaption);
+    QCOMPARE(QAccessible::queryAccessibleInterface(f.form.get())->text(QAccessible::Name),
+             kCaption);
+}
+
+// The caption a window manager shows is what the platform makes of the window's title: the
+// real program, on a virtual X display, read back as the window manager reads it.
+void TestMainWindow::captionUnderX11() {
+    for (const char* tool : {"xvfb-run", "Xvfb", "xprop", "xwininfo"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            QSKIP(qPrintable(QStringLiteral("no %1 (scripts/install-deps.sh installs it)")
+                                 .arg(QString::fromLatin1(tool))));
+        }
+    }
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QDir(home.path()).mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Starts the program, waits for its window, prints the window's names, ends it.
+    const QString script = QStringLiteral(
+        "\"$1\" & pid=$!\n"
+        "for i in $(seq 1 200); do\n"
+        "  id=$(xwininfo -root -tree | grep 'Skimora Version' | head -n 1 | awk '{print $1}')\n"
+        "  [ -n \"$id\" ] && break\n"
+        "  sleep 0.1\n"
+        "done\n"
+        "[ -n \"$id\" ] && xprop -id \"$id\" WM_NAME _NET_WM_NAME\n"
+        "kill $pid; wait $pid\n"
+        "exit 0\n");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+    // The X keyboard library reads a string past its end in a way AddressSanitizer's strict
+    // string checks take for an overflow; the program's own code is checked all the same.
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               env.value(QStringLiteral("ASAN_OPTIONS"))
+                   .replace(QLatin1String("strict_string_checks=1"),
+                            QLatin1String("strict_string_checks=0")));
+    QProcess x;
+    x.setProcessEnvironment(env);
+    x.start(QStringLiteral("xvfb-run"),
+            {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-nolisten tcp"),
+             QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"),
+             QStringLiteral(SKIMORA_PROGRAM)});
+    QVERIFY(x.waitForFinished(60000));
+    const QString out = QString::fromUtf8(x.readAllStandardOutput());
+    const QByteArray err = x.readAllStandardError();
+    QVERIFY2(out.contains(QLatin1String("WM_NAME")), err.constData());
+    for (const char* property : {"WM_NAME", "_NET_WM_NAME"}) {
+        const QRegularExpression line(QLatin1Char('^') + QLatin1String(property) +
+                                          QStringLiteral("\\([A-Z0-9_]+\\) = \"(.*)\"$"),
+                                      QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch m = line.match(out);
+        QVERIFY2(m.hasMatch(), qPrintable(out));
+        QCOMPARE(m.captured(1), kCaption);
+    }
 }
 
 void TestMainWindow::firstStartWithoutSettingsFile() {
@@ -264,18 +399,8 @@ void TestMainWindow::linksOpenMakerPages() {
     f.tabs()->setCurrentIndex(0);
     QTest::mouseClick(f.label("Label3"), Qt::LeftButton);
     QTest::mouseClick(f.label("Label4"), Qt::LeftButton);
-    // A double-click on the picture, as the window system delivers it: press, release,
-    // double-click, release.
-    QWidget* image = f.label("Image1");
-    const QPointF at(5, 5);
-    const QPointF global = image->mapToGlobal(at);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
-                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
-        const bool down = type != QEvent::MouseButtonRelease;
-        QMouseEvent event(type, at, global, Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(image, &event);
-    }
+    // A double-click on the picture is its click and then its double-click.
+    sendDoubleClick(f.label("Image1"), QPointF(5, 5));
     QTest::mouseClick(f.find<QWidget>("Panel1"), Qt::LeftButton, {}, QPoint(2, 2));
     QList<QUrl> expected{QUrl(home), QUrl(download), QUrl(ecard), QUrl(home),
                          QUrl(home), QUrl(home),     QUrl(ecard), QUrl(ecard)};
@@ -365,6 +490,23 @@ void TestMainWindow::iconButtonsAreNamed() {
     QVERIFY(comboHasBuddy);
 }
 
+// The window shows the picture installed for the desktop, drawn by Qt's SVG icon engine: without
+// the engine or the built-in resource the icon would be empty.
+void TestMainWindow::windowIconIsTheDesktopIcon() {
+    WindowFixture f;
+    const QIcon desktop(QStringLiteral(SKIMORA_DESKTOP_ICON));
+    for (int size : {16, 32, 64}) {
+        const QImage shown = f.form->windowIcon().pixmap(size).toImage();
+        QVERIFY(!shown.isNull());
+        QCOMPARE(shown.size(), QSize(size, size));
+        QCOMPARE(shown, desktop.pixmap(size).toImage());
+        // Not blank: the lens ring is drawn in the window's dark blue.
+        const QColor ring = shown.pixelColor(size * 7 / 64, size * 26 / 64);
+        QVERIFY2(ring.blue() > 100 && ring.red() < 60 && ring.alpha() > 200,
+                 qPrintable(ring.name(QColor::HexArgb)));
+    }
+}
+
 void TestMainWindow::accessKeysDoNotCollide() {
     WindowFixture f;
     auto keyOf = [](const QString& text) -> QChar {
@@ -431,6 +573,183 @@ void TestMainWindow::doubleClickOpensRowAddress() {
     QVERIFY(f.errors.isEmpty());
 }
 
+void TestMainWindow::promoPanelDoubleClickIsOneClick() {
+    WindowFixture f;
+    UrlCatcher catcher;
+    f.form->show();
+    QWidget* panel = f.find<QWidget>("Panel1");
+    sendDoubleClick(panel, QPointF(2, 2));
+    QCOMPARE(catcher.opened, QList<QUrl>{QUrl(f.label("Label19")->text())});
+    sendDoubleClick(panel, QPointF(3, 3));
+    QCOMPARE(catcher.opened.size(), 2);
+    // A click after a double-click is a click again.
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(catcher.opened.size(), 3);
+}
+
+// The list opens rows on a double-click only, whatever the desktop says a click does.
+void TestMainWindow::singleClickNeverOpensRow() {
+    WindowFixture f;
+    UrlCatcher catcher;
+    ResultGrid& g = f.form->grid();
+    g.setCells(1, {"First", "http://one.example/", "Excite"});
+    g.appendRow();
+    auto* view = f.find<QTableView>("StringGrid1");
+    SingleClickStyle style;
+    view->setStyle(&style);
+    QVERIFY(view->style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, view));
+    f.form->show();
+    const QRect firstRow = view->visualRect(view->model()->index(0, 1));
+    QSignalSpy activated(view, &QAbstractItemView::activated);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, firstRow.center());
+    QCOMPARE(activated.count(), 1);  // the desktop's single click did reach the list
+    QCOMPARE(view->currentIndex().row(), 0);
+    QVERIFY(catcher.opened.isEmpty());
+    sendDoubleClick(view->viewport(), firstRow.center());
+    QCOMPARE(catcher.opened, QList<QUrl>{QUrl("http://one.example/")});
+    view->setStyle(nullptr);
+}
+
+void TestMainWindow::returnOpensCurrentRow_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("opened");
+    QTest::newRow("Return on a row") << int(Qt::Key_Return) << 1 << 1;
+    QTest::newRow("Enter on a row") << int(Qt::Key_Enter) << 0 << 1;
+    QTest::newRow("Return on the empty last row") << int(Qt::Key_Return) << 2 << 0;
+    QTest::newRow("Space is no open") << int(Qt::Key_Space) << 0 << 0;
+}
+
+void TestMainWindow::returnOpensCurrentRow() {
+    QFETCH(int, key);
+    QFETCH(int, row);
+    QFETCH(int, opened);
+    WindowFixture f;
+    UrlCatcher catcher;
+    ResultGrid& g = f.form->grid();
+    g.setCells(1, {"First", "http://one.example/", "Excite"});
+    g.appendRow();
+    g.setCells(2, {"Second", "http://two.example/", "Lycos"});
+    g.appendRow();
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    auto* view = f.find<QTableView>("StringGrid1");
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(row, 0));
+    QTest::keyClick(view, Qt::Key(key));
+    QCOMPARE(catcher.opened.size(), opened);
+    if (opened) {
+        QCOMPARE(catcher.opened[0], QUrl(QString::fromStdString(std::string(g.cell(1, row + 1)))));
+    }
+    QVERIFY(f.errors.isEmpty());
+}
+
+// What a screen reader hears of a label that shows a value is the value itself, and it follows
+// every change; what the value is comes as the label's description.
+void TestMainWindow::valueLabelsAreNamedByTheirText_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("count") << "ECount"
+                           << "Count";
+    QTest::newRow("status") << "ProgL"
+                            << "Status";
+    QTest::newRow("Infoseek total") << "NumSeekL"
+                                    << "Infoseek total";
+    QTest::newRow("HotBot total") << "NumHotBotL"
+                                  << "HotBot total";
+    QTest::newRow("Yahoo total") << "NumYahooL"
+                                 << "Yahoo total";
+    QTest::newRow("home page link") << "Label15"
+                                    << "Search Engine";
+    QTest::newRow("download page link") << "Label17"
+                                        << "Download Page";
+    QTest::newRow("e-card page link") << "Label19"
+                                      << "Free Roses";
+    QTest::newRow("promotion headline") << "Label3"
+                                        << "";
+}
+
+void TestMainWindow::valueLabelsAreNamedByTheirText() {
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    WindowFixture f;
+    auto* label = f.label(name.toLatin1().constData());
+    QVERIFY(!label->text().isEmpty());
+    QCOMPARE(accessibleText(label, QAccessible::Name), label->text());
+    QCOMPARE(accessibleText(label, QAccessible::Description), description);
+
+    // A changed text is the new name. (The label tells the desktop's accessibility bridge of
+    // the change only while its name is not set over its text; offscreen there is no bridge.)
+    label->setText(QStringLiteral("405"));
+    QCOMPARE(accessibleText(label, QAccessible::Name), QStringLiteral("405"));
+    QVERIFY(label->accessibleName().isEmpty());
+}
+
+namespace {
+
+// The pictures of the Any Keyword, All Keywords and Advanced help pages, as images.
+QList<QImage> helpTabPictures(const HelpWindow& help) {
+    QList<QImage> images;
+    for (const char* name : {"SearchTabPicture5", "SearchTabPicture6", "AdvancedTabPicture7"}) {
+        auto* box = help.findChild<HelpPicture*>(QString::fromLatin1(name));
+        images << (box ? box->picture().toImage() : QImage());
+    }
+    return images;
+}
+
+}  // namespace
+
+// The help pages picture the tabs as their steps describe them, from a window at its start,
+// whatever the user has done to the live window.
+void TestMainWindow::helpPicturesShowTheStartStateNotTheLiveWindow() {
+    QList<QImage> fresh;
+    QImage liveSearchTabAtStart;
+    {
+        WindowFixture f;
+        HelpWindow help;
+        f.form->setHelpForm(&help);
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        liveSearchTabAtStart = f.find<QWidget>("SearchSheet")->grab().toImage();
+        f.find<QAction>("Help1")->trigger();
+        fresh = helpTabPictures(help);
+        QVERIFY(help.isVisible());
+    }
+    QCOMPARE(fresh.size(), 3);
+    for (const QImage& image : fresh) {
+        QVERIFY(!image.isNull());
+    }
+    QCOMPARE(fresh[0], liveSearchTabAtStart);  // a real picture of the tab
+    QVERIFY(fresh[0] != fresh[1]);             // "Match All Keywords" is chosen on the second
+    QVERIFY(fresh[0].size() == fresh[1].size());
+
+    WindowFixture f;
+    HelpWindow help;
+    f.form->setHelpForm(&help);
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    f.combo()->setEditText(QStringLiteral("fish and chips"));
+    f.check("WEngLycC")->click();
+    f.find<QLineEdit>("WLycosQ")->setText(QStringLiteral("+cod -haddock"));
+    f.find<QRadioButton>("CustomKeys")->setChecked(true);
+    f.form->resize(f.form->width() + 150, f.form->height());
+    QCOMPARE(f.tabs()->currentWidget()->objectName(), QStringLiteral("AdvSheet"));
+    f.find<QAction>("Help1")->trigger();
+    QCOMPARE(helpTabPictures(help), fresh);
+    // The live window is left as the user had it.
+    QCOMPARE(f.combo()->currentText(), QStringLiteral("fish and chips"));
+    QVERIFY(f.find<QRadioButton>("CustomKeys")->isChecked());
+    QCOMPARE(f.tabs()->currentWidget()->objectName(), QStringLiteral("AdvSheet"));
+    QVERIFY(f.check("WEngLycC")->isChecked());
+
+    // Made once: what the user does later does not reach them either.
+    f.find<QRadioButton>("AllKeys")->setChecked(true);
+    help.closeHelp();
+    f.find<QAction>("Help1")->trigger();
+    QCOMPARE(helpTabPictures(help), fresh);
+    QVERIFY(f.errors.isEmpty());
+}
+
 // The list's header is measured from its titles: a changed title changes its size, as it would
 // a plain header's on the same model; changed cells leave it as it is.
 void TestMainWindow::columnTitlesFollowTheirTextNotTheCells() {
@@ -458,6 +777,99 @@ void TestMainWindow::columnTitlesFollowTheirTextNotTheCells() {
     QCOMPARE(header->sizeHint(), plain.sizeHint());
     QCOMPARE(header->sectionSize(0), width);  // sized by hand, never by the titles
     QVERIFY(f.errors.isEmpty());
+}
+
+namespace {
+
+std::string repeatedTo(std::string_view pattern, std::size_t size) {
+    std::string text;
+    text.reserve(size + pattern.size());
+    while (text.size() < size) {
+        text += pattern;
+    }
+    return text;
+}
+
+constexpr std::size_t kTenMiB = 10 * 1024 * 1024;
+
+}  // namespace
+
+// A cell of megabytes stays whole in the grid and in a saved list; the list shows, measures and
+// elides only a part of it that no column can outgrow, decoded as the whole cell is.
+void TestMainWindow::hugeCellsShowABoundedPart_data() {
+    QTest::addColumn<QByteArray>("cell");
+    QTest::addColumn<int>("column");
+    QTest::newRow("ASCII title") << QByteArray::fromStdString(repeatedTo("Fish soup ", kTenMiB))
+                                 << 0;
+    // Characters of 2, 3 and 4 bytes: the cut falls inside one of them.
+    QTest::newRow("UTF-8 address")
+        << QByteArray::fromStdString(repeatedTo("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", kTenMiB))
+        << 1;
+    QTest::newRow("Latin-1 title")
+        << QByteArray::fromStdString(repeatedTo("caf\xE9 ", kTenMiB)) << 0;
+    QTest::newRow("UTF-8 up to its last byte")
+        << QByteArray::fromStdString(repeatedTo("\xC3\xA9t\xC3\xA9 ", kTenMiB) + "\xE9") << 0;
+    QTest::newRow("a character cut off at the end")
+        << QByteArray::fromStdString(repeatedTo("\xE2\x82\xAC", kTenMiB) + "\xE2\x82") << 2;
+}
+
+void TestMainWindow::hugeCellsShowABoundedPart() {
+    QFETCH(QByteArray, cell);
+    QFETCH(int, column);
+    WindowFixture f;
+    ResultGrid& g = f.form->grid();
+    const std::string whole = cell.toStdString();
+    g.setCells(1, {"title", "http://one.example/", "Excite"});
+    g.setCell(column, 1, whole);
+    g.appendRow();
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    auto* view = f.find<QTableView>("StringGrid1");
+    view->viewport()->repaint();  // paints the cell as it stands
+
+    const QString shown = view->model()->index(0, column).data().toString();
+    QVERIFY(shown.size() <= qsizetype(ResultGridModel::kShownBytes) + 1);
+    QVERIFY(shown.size() >= qsizetype(ResultGridModel::kShownBytes) / 4);
+    QVERIFY(shown.endsWith(QChar(0x2026)));
+    const QString full = fromCoreText(whole);
+    QVERIFY(full.startsWith(shown.chopped(1)));
+    QCOMPARE(view->model()->index(0, column).data(Qt::ToolTipRole).toString(), shown);
+
+    // Whole in the grid, and whole in a saved list read back.
+    QCOMPARE(std::string(g.cell(column, 1)), whole);
+    const std::string path = f.dir.filePath(QStringLiteral("huge.skz")).toStdString();
+    writeResultList(g, path);
+    ResultGrid loaded;
+    readResultList(path, loaded);
+    QCOMPARE(std::string(loaded.cell(column, 1)), whole);
+    QVERIFY(f.errors.isEmpty());
+}
+
+void TestMainWindow::hugeCellShownAnewWhenItChanges() {
+    WindowFixture f;
+    ResultGrid& g = f.form->grid();
+    g.setCells(1, {repeatedTo("\xC3\xA9", kTenMiB), "http://one.example/", "Excite"});
+    g.appendRow();
+    auto* view = f.find<QTableView>("StringGrid1");
+    const QModelIndex title = view->model()->index(0, 0);
+    QCOMPARE(title.data().toString().left(3), QStringLiteral("\u00e9\u00e9\u00e9"));
+    g.setCell(0, 1, repeatedTo("\xC3\xA9", kTenMiB) + "\xFF");  // no longer UTF-8
+    QCOMPARE(title.data().toString().left(3), QStringLiteral("\u00c3\u00a9\u00c3"));
+    g.setCell(0, 1, "short");
+    QCOMPARE(title.data().toString(), QStringLiteral("short"));
+    // A whole list replaced: cells at the same places are decoded anew.
+    g.assign(
+        3, 3,
+        {"Page Title", repeatedTo("\xC3\xA9", kTenMiB), "", "Address", "a", "", "Engine", "b", ""});
+    QCOMPARE(title.data().toString().left(2), QStringLiteral("\u00e9\u00e9"));
+    g.assign(3, 3,
+             {"Page Title", repeatedTo("\xC3\xA9", kTenMiB) + "\xFF", "", "Address", "a", "",
+              "Engine", "b", ""});
+    QCOMPARE(view->model()->index(0, 0).data().toString().left(2), QStringLiteral("\u00c3\u00a9"));
+    // A huge column title is bounded as well.
+    g.setCell(1, 0, repeatedTo("Address ", kTenMiB));
+    QVERIFY(view->model()->headerData(1, Qt::Horizontal).toString().size() <=
+            qsizetype(ResultGridModel::kShownBytes) + 1);
 }
 
 QTEST_MAIN(TestMainWindow)

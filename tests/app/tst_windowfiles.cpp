@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "ResultListFile.h"
 #include "support/WindowFixture.h"
 
 using namespace skimora;
@@ -55,6 +56,9 @@ private slots:
     void cancelledDialogsChangeNothing();
     void missingFileReachesErrorBox();
     void badCountReachesErrorBoxAndKeepsGrid();
+    void listGivenAtStartLoadsAsOpenDoes();
+    void badListGivenAtStartReportsAsOpenDoes_data();
+    void badListGivenAtStartReportsAsOpenDoes();
 };
 
 void TestWindowFiles::dialogsAreSetUp() {
@@ -173,6 +177,85 @@ void TestWindowFiles::badCountReachesErrorBoxAndKeepsGrid() {
     QCOMPARE(f.errors, QStringList{"Invalid numeric input"});
     QCOMPARE(f.form->grid().rowCount(), 4);
     QCOMPARE(f.form->grid().cell(0, 1), std::string("Fish & Chips"));
+}
+
+// A list named on the command line goes through openList(); File > Open through the dialog.
+// Both must leave the window in the same state.
+void TestWindowFiles::listGivenAtStartLoadsAsOpenDoes() {
+    ResultGrid saved;
+    fillTwoRows(saved);
+    WindowFixture atStart;
+    const QString file = atStart.dir.filePath("two.skz");
+    writeResultList(saved, file.toStdString());
+    atStart.form->openList(file);
+
+    WindowFixture opened;
+    answerDialog(file);
+    opened.find<QAction>("Open1")->trigger();
+
+    QVERIFY(atStart.errors.isEmpty());
+    QVERIFY(opened.errors.isEmpty());
+    const ResultGrid& a = atStart.form->grid();
+    const ResultGrid& b = opened.form->grid();
+    QCOMPARE(a.rowCount(), 4);
+    QCOMPARE(b.rowCount(), a.rowCount());
+    for (int r = 0; r < a.rowCount(); ++r) {
+        for (int c = 0; c < ResultGrid::kColumns; ++c) {
+            QCOMPARE(a.cell(c, r), b.cell(c, r));
+        }
+    }
+    QCOMPARE(a.cell(0, 2), std::string("  spaced  "));
+    QCOMPARE(atStart.label("ECount")->text(), QStringLiteral("2"));
+    QCOMPARE(opened.label("ECount")->text(), atStart.label("ECount")->text());
+    const HarvestState& sa = atStart.form->runState().harvest;
+    const HarvestState& sb = opened.form->runState().harvest;
+    QCOMPARE(sa.engineHits[EngineId::Lycos], 1);
+    QCOMPARE(sa.engineHits[EngineId::HotBot], 1);
+    for (EngineId e : kAllEngines) {
+        QCOMPARE(sa.engineHits[e], sb.engineHits[e]);
+    }
+    QCOMPARE(sa.urlCount, 3);
+    QCOMPARE(sb.urlCount, sa.urlCount);
+    QCOMPARE(sa.urlList[2], std::string("http://chips.example/"));
+    auto* view = atStart.find<QTableView>("StringGrid1");
+    QCOMPARE(view->model()->rowCount(), 3);
+    QCOMPARE(view->model()->index(1, 1).data().toString(), QStringLiteral("http://chips.example/"));
+}
+
+void TestWindowFiles::badListGivenAtStartReportsAsOpenDoes_data() {
+    QTest::addColumn<QByteArray>("content");  // empty: no file at all
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << QByteArray() << "File not found";
+    QTest::newRow("letters for the column count")
+        << QByteArray("abc\r\n4\r\n") << "Invalid numeric input";
+    QTest::newRow("letters for the row count")
+        << QByteArray("3\r\nmany\r\n") << "Invalid numeric input";
+}
+
+void TestWindowFiles::badListGivenAtStartReportsAsOpenDoes() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QTemporaryDir files;
+    const QString name = files.filePath("bad.skz");
+    if (!content.isEmpty()) {
+        QFile bad(name);
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write(content);
+    }
+    WindowFixture atStart;
+    fillTwoRows(atStart.form->grid());
+    atStart.form->openList(name);
+    WindowFixture opened;
+    fillTwoRows(opened.form->grid());
+    answerDialog(name);
+    opened.find<QAction>("Open1")->trigger();
+
+    QCOMPARE(atStart.errors, QStringList{message});
+    QCOMPARE(opened.errors, atStart.errors);
+    // The program goes on with the list it had.
+    QCOMPARE(atStart.form->grid().rowCount(), 4);
+    QCOMPARE(atStart.form->grid().cell(0, 1), std::string("Fish & Chips"));
+    QCOMPARE(atStart.label("ECount")->text(), QStringLiteral("[0]"));
 }
 
 QTEST_MAIN(TestWindowFiles)

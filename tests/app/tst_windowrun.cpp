@@ -1,5 +1,6 @@
 // A search run through the real window, with a scripted HTTP client: what the window shows,
 // and what the user can do while a page is being fetched.
+#include <QAccessible>
 #include <QAction>
 #include <QScrollBar>
 #include <QSettings>
@@ -7,6 +8,7 @@
 #include <QTest>
 
 #include "EncodeUrl.h"
+#include "HelpWindow.h"
 #include "ResultListFile.h"
 #include "support/WindowFixture.h"
 
@@ -53,6 +55,7 @@ private slots:
     void loadDuringRunRefillsAcceptanceList();
     void exitDuringRunWritesSettings();
     void closeDuringRunEndsWithoutRequests();
+    void screenReaderHearsTheCountAndSeesTheHelpWindow();
 };
 
 void TestWindowRun::searchFillsGridRowByRow() {
@@ -299,6 +302,56 @@ void TestWindowRun::closeDuringRunEndsWithoutRequests() {
     QCOMPARE(f.status(), QStringLiteral("[FINISHED]"));
     QVERIFY(!f.form->searchRunning());
     QVERIFY(!QFile::exists(f.form->settingsPath()));
+}
+
+// What a screen reader is told, through Qt's accessibility: the count label's name is the count
+// it shows, from "[0]" to the run's number of rows, and the help window is a window named by its
+// caption, announced as such when it opens.
+void TestWindowRun::screenReaderHearsTheCountAndSeesTheHelpWindow() {
+    WindowFixture f;
+    HelpWindow help;
+    f.form->setHelpForm(&help);
+    QVERIFY(showExciteSearch(f));
+    const auto name = [](QObject* o) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(o);
+        return iface ? iface->text(QAccessible::Name) : QString();
+    };
+    QLabel* count = f.label("ECount");
+    QCOMPARE(name(count), QStringLiteral("[0]"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(count)->role(), QAccessible::StaticText);
+    std::vector<std::string> addresses;
+    for (int i = 0; i < 37; ++i) {
+        addresses.push_back("http://hit" + std::to_string(i) + ".example/");
+    }
+    const std::string host = defaultEngineHosts().excite;
+    QString heardDuringRun;
+    f.http.pageFor = [&](const std::string& url) {
+        return forHost(url, host) ? excitePage("37", addresses) : std::string();
+    };
+    f.http.duringFetch = [&](const std::string&) {
+        if (f.http.requests.size() == 2) {
+            heardDuringRun = name(count);
+        }
+    };
+    f.form->onSearchClicked();
+    QCOMPARE(heardDuringRun, QStringLiteral("37"));  // after the first page, as it is shown
+    QCOMPARE(name(count), QStringLiteral("37"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(count)->text(QAccessible::Description),
+             QStringLiteral("Count"));
+    f.form->onResearchClicked();
+    QCOMPARE(count->text(), QStringLiteral("37"));
+    QCOMPARE(name(count), count->text());
+
+    QAccessibleInterface* helpWindow = QAccessible::queryAccessibleInterface(&help);
+    QVERIFY(helpWindow->role() == QAccessible::Window || helpWindow->role() == QAccessible::Dialog);
+    QVERIFY(helpWindow->state().invisible);
+    f.find<QAction>("Help1")->trigger();
+    QVERIFY(!helpWindow->state().invisible);
+    QCOMPARE(helpWindow->text(QAccessible::Name), QStringLiteral("HelpForm"));
+    QCOMPARE(helpWindow->window(), help.windowHandle());
+    // The main window stays usable beside it.
+    QVERIFY(!helpWindow->state().modal);
+    QVERIFY(f.errors.isEmpty());
 }
 
 QTEST_MAIN(TestWindowRun)

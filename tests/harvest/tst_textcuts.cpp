@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
@@ -8,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "LineMarks.h"
 #include "PageLines.h"
+#include "PageMarks.h"
 #include "ReaderDesk.h"
 #include "TextCuts.h"
 
@@ -49,8 +52,7 @@ QList<Pos> searchedOneByOne(std::string_view line) {
     return at;
 }
 
-QList<Pos> markedAtOnce(std::string_view line) {
-    const LineMarks<kProbe> marks(line);
+QList<Pos> marksOf(PageMarks<kProbe>& marks) {
     QList<Pos> at;
     for (std::size_t k = 0; k < kProbe.size(); ++k) {
         at << marks.at(k);
@@ -59,6 +61,41 @@ QList<Pos> markedAtOnce(std::string_view line) {
         }
     }
     return at;
+}
+
+// Lines around the one examined, holding every marker, so that an occurrence ahead of it or
+// behind it would show if it were counted in.
+const std::string kBefore = "Pages: No Results Found <a href=\"http://x/\">\r\n";
+const std::string kAfter =
+    "\nSITE MATCHES FOR ALL OF THE WORDS, IN ORDER Pages:<A HREF=\"HTTP://\rNo Results Found";
+
+// The marks of `line` on a page between kBefore and kAfter, asked on every line; -2 stands
+// in when another line's marks differ from its own searches.
+QList<Pos> markedAtOnce(std::string_view line) {
+    const std::string page = kBefore + std::string(line) + kAfter;
+    const PageLines lines = splitPageLines(page);
+    PageMarks<kProbe> marks(lines);
+    QList<Pos> at;
+    int n = 0;
+    for (const std::string_view l : lines) {
+        marks.moveTo(l);
+        const QList<Pos> found = marksOf(marks);
+        if (n++ == 1) {
+            at = found;
+        } else if (found != searchedOneByOne(l)) {
+            at << -2;
+        }
+    }
+    return at;
+}
+
+// The same, asked on that line alone: the lines passed over are never searched.
+QList<Pos> markedOnItsOwn(std::string_view line) {
+    const std::string page = kBefore + std::string(line) + kAfter;
+    const PageLines lines = splitPageLines(page);
+    PageMarks<kProbe> marks(lines);
+    marks.moveTo(std::string_view(page).substr(kBefore.size(), line.size()));
+    return marksOf(marks);
 }
 
 constexpr Pos kHuge = std::numeric_limits<Pos>::max();
@@ -87,7 +124,14 @@ private slots:
     void toNumberRefuses();
     void splitPageLines_data();
     void splitPageLines();
+    void splitPageLinesAtEveryPlace();
+    void walkedLinesAreViewsOfTheText();
     void loadPageLinesKeepsTheBytes();
+    void loadPageLinesReadsUpToTheLimit_data();
+    void loadPageLinesReadsUpToTheLimit();
+    void loadPageLinesOfTheDefaultLimit();
+    void loadPageLinesRefusesWhatIsNoFile_data();
+    void loadPageLinesRefusesWhatIsNoFile();
     void loadPageLinesMissingFile();
     void movedPageKeepsItsLines_data();
     void movedPageKeepsItsLines();
@@ -176,6 +220,7 @@ void TestTextCuts::lineMarks() {
     QFETCH(QList<Pos>, at);
     const std::string text = line.toStdString();
     QCOMPARE(markedAtOnce(text), at);
+    QCOMPARE(markedOnItsOwn(text), at);
     QCOMPARE(searchedOneByOne(text), at);
 }
 
@@ -204,7 +249,7 @@ void TestTextCuts::lineMarksAtEveryPlaceAndLength() {
                     line.replace(at - miss.size(), miss.size(), miss);
                 }
                 const QList<Pos> expected = searchedOneByOne(line);
-                if (markedAtOnce(line) != expected) {
+                if (markedAtOnce(line) != expected || markedOnItsOwn(line) != expected) {
                     QFAIL(qPrintable(QString("length %1, \"%2\" at %3: %4")
                                          .arg(length)
                                          .arg(QString::fromStdString(marker))
@@ -362,6 +407,19 @@ void TestTextCuts::splitPageLines_data() {
     QTest::newRow("NUL first") << QByteArray("\0abc", 4) << L{};
     QTest::newRow("NUL after a break") << QByteArray("a\n\0b", 4) << L{"a"};
     QTest::newRow("other controls stay") << QByteArray("a\tb\x0c") << L{"a\tb\x0c"};
+    QTest::newRow("no final break") << QByteArray("a\r\nb\nc") << L{"a", "b", "c"};
+    QTest::newRow("final CR") << QByteArray("a\nb\r") << L{"a", "b"};
+    QTest::newRow("final CR CR") << QByteArray("a\r\r") << L{"a", ""};
+    QTest::newRow("breaks only") << QByteArray("\r\n\r\r\n\n") << L{"", "", "", ""};
+    const QByteArray longLine(70, 'x');  // past a vector block of 32, and of 16
+    QTest::newRow("long lines, every break")
+        << longLine + "\r\n" + longLine + "\n" + longLine + "\r" + longLine
+        << L{longLine, longLine, longLine, longLine};
+    QTest::newRow("NUL in a long line")
+        << longLine + "\n" + longLine + QByteArray("\0", 1) + longLine << L{longLine, longLine};
+    QTest::newRow("CR LF across a block's end")
+        << QByteArray(31, 'a') + "\r\n" + QByteArray(30, 'b') + "\r\n"
+        << L{QByteArray(31, 'a'), QByteArray(30, 'b')};
 }
 
 void TestTextCuts::splitPageLines() {
@@ -371,6 +429,69 @@ void TestTextCuts::splitPageLines() {
     QCOMPARE(linesOf(skimora::splitPageLines(page)), lines);
 }
 
+namespace {
+
+// The definition of the split, a character at a time: the text up to its first NUL, each
+// line ended by CR LF, CR or LF.
+QByteArrayList splitOneByOne(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    QByteArrayList lines;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t j = i;
+        while (j < text.size() && text[j] != '\r' && text[j] != '\n') {
+            ++j;
+        }
+        lines << bytes(text.substr(i, j - i));
+        if (j < text.size() && text[j] == '\r' && j + 1 < text.size() && text[j + 1] == '\n') {
+            ++j;
+        }
+        i = j + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+void TestTextCuts::splitPageLinesAtEveryPlace() {
+    // Texts of every length over several vector blocks, each with a CR, a LF, a CR LF, a LF CR
+    // or a NUL at every place, on a filler that holds the other breaks too.
+    const std::array<std::string_view, 5> breaks = {"\r", "\n", "\r\n", "\n\r", {"\0", 1}};
+    for (std::size_t length = 0; length <= 100; ++length) {
+        std::string base;
+        for (std::size_t i = 0; i < length; ++i) {
+            base += i % 37 == 36 ? '\n' : i % 53 == 52 ? '\r' : static_cast<char>('a' + i % 26);
+        }
+        QCOMPARE(linesOf(skimora::splitPageLines(base)), splitOneByOne(base));
+        for (std::string_view br : breaks) {
+            for (std::size_t at = 0; at <= length; ++at) {
+                std::string text = base;
+                text.insert(at, br);
+                if (linesOf(skimora::splitPageLines(text)) != splitOneByOne(text)) {
+                    QFAIL(qPrintable(
+                        QString("length %1, break %2 at %3").arg(length).arg(int(br[0])).arg(at)));
+                }
+            }
+        }
+    }
+}
+
+void TestTextCuts::walkedLinesAreViewsOfTheText() {
+    const std::string text = "one\r\ntwo\rthree";
+    const PageLines lines = skimora::splitPageLines(text);
+    QCOMPARE(lines.text().data(), text.data());
+    QVERIFY(!lines.empty());
+    QVERIFY(skimora::splitPageLines(std::string_view("\0a", 2)).empty());
+    auto it = lines.begin();
+    QCOMPARE((*it).data(), text.data());
+    const auto second = ++it;
+    QCOMPARE((*second).data(), text.data() + 5);
+    QCOMPARE(bytes(*it++), QByteArray("two"));  // the iterator copied before the step
+    QCOMPARE(bytes(*it), QByteArray("three"));
+    QVERIFY(++it == lines.end());
+    QVERIFY(second != lines.end());
+}
+
 void TestTextCuts::loadPageLinesKeepsTheBytes() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -378,8 +499,87 @@ void TestTextCuts::loadPageLinesKeepsTheBytes() {
     const std::string content("one\r\ntwo\xe9\rthree\n", 16);
     std::ofstream(path, std::ios::binary) << content;
     const PageText page = loadPageLines(path);
-    QCOMPARE(bytes(page.bytes), bytes(content));
-    QCOMPARE(linesOf(page.lines), (QByteArrayList{"one", "two\xe9", "three"}));
+    QCOMPARE(bytes(page.bytes()), bytes(content));
+    QCOMPARE(linesOf(page.lines()), (QByteArrayList{"one", "two\xe9", "three"}));
+}
+
+void TestTextCuts::loadPageLinesReadsUpToTheLimit_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QByteArrayList>("lines");
+
+    using L = QByteArrayList;
+    QTest::newRow("empty file") << QByteArray() << 10 << L{};
+    QTest::newRow("shorter than the limit") << QByteArray("a\r\nb") << 10 << L{"a", "b"};
+    QTest::newRow("exactly the limit") << QByteArray("a\r\nbcdef") << 8 << L{"a", "bcdef"};
+    QTest::newRow("longer: the first bytes") << QByteArray("a\r\nbcdef\ng") << 8 << L{"a", "bcdef"};
+    QTest::newRow("cut inside a line") << QByteArray("a\nbcdef") << 4 << L{"a", "bc"};
+    QTest::newRow("cut between CR and LF") << QByteArray("ab\r\nc") << 3 << L{"ab"};
+    QTest::newRow("NUL in the part read") << QByteArray("ab\0cd\ne", 7) << 7 << L{"ab"};
+}
+
+void TestTextCuts::loadPageLinesReadsUpToTheLimit() {
+    QFETCH(QByteArray, content);
+    QFETCH(int, limit);
+    QFETCH(QByteArrayList, lines);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("page.tmp").toStdString();
+    std::ofstream(path, std::ios::binary).write(content.constData(), content.size());
+    const PageText page = loadPageLines(path, static_cast<std::size_t>(limit));
+    QCOMPARE(bytes(page.bytes()), content.left(limit));
+    QCOMPARE(linesOf(page.lines()), lines);
+}
+
+void TestTextCuts::loadPageLinesOfTheDefaultLimit() {
+    // A file one line of 16 bytes longer than the limit: the page is its first kPageByteLimit
+    // bytes, the line that starts past them is not read.
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("long.tmp").toStdString();
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::string line = std::string(14, 'x') + "\r\n";
+        for (std::size_t n = 0; n < kPageByteLimit / line.size() + 1; ++n) {
+            out << line;
+        }
+        out << "beyond";
+    }
+    const PageText page = loadPageLines(path);
+    QCOMPARE(page.bytes().size(), kPageByteLimit);
+    std::size_t count = 0;
+    bool allSame = true;
+    for (const std::string_view line : page.lines()) {
+        allSame = allSame && line == std::string(14, 'x');
+        ++count;
+    }
+    QVERIFY(allSame);
+    QCOMPARE(count, kPageByteLimit / 16);
+}
+
+void TestTextCuts::loadPageLinesRefusesWhatIsNoFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("device") << "device";
+}
+
+void TestTextCuts::loadPageLinesRefusesWhatIsNoFile() {
+    // A FIFO would hold the run at open(), a device such as /dev/zero never end.
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    std::string path = dir.filePath("page.tmp").toStdString();
+    if (kind == "folder") {
+        QVERIFY(QDir(dir.path()).mkdir("page.tmp"));
+    } else if (kind == "fifo") {
+        QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
+    } else {
+        path = "/dev/zero";
+    }
+    try {
+        loadPageLines(path);
+        QFAIL("it was loaded");
+    } catch (const FileError& e) {
+        QCOMPARE(latin1(e.what()), latin1("Cannot open file " + path));
+    }
 }
 
 void TestTextCuts::movedPageKeepsItsLines_data() {
@@ -394,13 +594,13 @@ void TestTextCuts::movedPageKeepsItsLines() {
     const std::string path = dir.filePath("page.html").toStdString();
     std::ofstream(path, std::ios::binary).write(content.constData(), content.size());
     auto source = std::make_unique<PageText>(loadPageLines(path));
-    const QByteArrayList expected = linesOf(source->lines);
+    const QByteArrayList expected = linesOf(source->lines());
     PageText moved(std::move(*source));
     source.reset();  // the page moved from is gone
-    QCOMPARE(linesOf(moved.lines), expected);
+    QCOMPARE(linesOf(moved.lines()), expected);
     PageText assigned;
     assigned = std::move(moved);
-    QCOMPARE(linesOf(assigned.lines), expected);
+    QCOMPARE(linesOf(assigned.lines()), expected);
 }
 
 void TestTextCuts::loadPageLinesMissingFile() {

@@ -1,5 +1,6 @@
 // The help window: its page chain, the contents, the cross-references, closing and showing
 // it again, and the pictures the main window hands in. Driven by clicks on the controls.
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -102,6 +103,7 @@ private slots:
     void pagesFollowTheWindowSize();
     void tabPicturesShownUnscaledFromTopLeft();
     void buttonPicturesTakeTheMainWindowIcons();
+    void screenReadersSeeAWindow();
 
 private:
     void click(const QString& name);
@@ -548,14 +550,14 @@ void TestHelpForm::tabPicturesShownUnscaledFromTopLeft() {
         const char* contents;
     };
     const Box boxes[] = {{"Label79", "SearchTabPicture5", Qt::green, "Button3"},
-                         {"Label109", "SearchTabPicture6", Qt::green, "Button12"},
+                         {"Label109", "SearchTabPicture6", Qt::yellow, "Button12"},
                          {"Label112", "AdvancedTabPicture7", Qt::blue, "Button16"}};
     for (const Box& b : boxes) {
         auto* box = qobject_cast<HelpPicture*>(control(b.name));
         QVERIFY2(box, b.name);
         QVERIFY(box->picture().isNull());
     }
-    form_->setTabPictures(picture(Qt::green), picture(Qt::blue));
+    form_->setTabPictures(picture(Qt::green), picture(Qt::yellow), picture(Qt::blue));
     for (const Box& b : boxes) {
         CLICK(b.entry);
         auto* box = qobject_cast<HelpPicture*>(control(b.name));
@@ -587,6 +589,26 @@ void TestHelpForm::buttonPicturesTakeTheMainWindowIcons() {
     QVERIFY(s && r);
     QCOMPARE(s->icon().cacheKey(), search.cacheKey());
     QCOMPARE(r->icon().cacheKey(), research.cacheKey());
+}
+
+// On the desktop's accessibility bus a window role is a frame or a dialog, announced by its
+// caption; a plain widget's "client" role would be a mere filler.
+void TestHelpForm::screenReadersSeeAWindow() {
+    for (bool shown : {true, false}) {
+        form_->setVisible(shown);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(form_.get());
+        QVERIFY(iface);
+        QVERIFY2(iface->role() == QAccessible::Window || iface->role() == QAccessible::Dialog,
+                 qPrintable(QString::number(iface->role(), 16)));
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("HelpForm"));
+        QCOMPARE(iface->state().invisible, !shown);
+        QVERIFY(!iface->state().modal);
+        QVERIFY(iface->childCount() > 0);  // its pages are reached through it
+    }
+    // A window made later is seen the same way.
+    HelpWindow another;
+    QCOMPARE(QAccessible::queryAccessibleInterface(&another)->role(), QAccessible::Window);
+    QVERIFY(!another.isVisible());
 }
 
 QTEST_MAIN(TestHelpForm)

@@ -1,0 +1,9 @@
+#include "ProgramIcon.h"
+
+namespace skimora {
+
+QIcon programIcon() {
+    return QIcon(QStringLiteral(":/icons/example.skimora.Skimora.svg"));
+}
+
+}  // namespace skimora

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <variant>
+
+#include "EngineId.h"
+#include "SearchMode.h"
+
+namespace skimora::cli {
+
+// What a command prints on standard output.
+enum class ListFormat { Tsv, Json, Skz };
+
+// The options of `skimora-cli search`, as the window's controls would hold them.
+struct SearchCommand {
+    SearchMode mode = SearchMode::Any;
+    PerEngine<bool> ticked;  // the engines' own boxes
+    bool allEngines = true;  // the "All Engines" box
+    PerEngine<std::string> advanced;
+    QStringList keywords;
+    std::optional<QString> proxy;  // the "Proxy Host" box; none: the settings file's
+    QString outputFile;            // -o: also write the result list file there
+    ListFormat format = ListFormat::Tsv;
+    bool quiet = false;
+};
+
+// `skimora-cli show FILE`.
+struct ShowCommand {
+    QString file;
+    ListFormat format = ListFormat::Tsv;
+};
+
+struct HelpCommand {
+    QString text;
+};
+
+struct VersionCommand {
+    QString text;
+};
+
+using Command = std::variant<SearchCommand, ShowCommand, HelpCommand, VersionCommand>;
+
+// A command line that asks for nothing sensible: the message says what is wrong.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The engine a name on the command line means, in any letter case; none for an unknown name.
+std::optional<EngineId> engineNamed(const QString& name);
+
+// Reads the arguments (the program's name first). Throws UsageError.
+Command parseCommandLine(const QStringList& arguments);
+
+}  // namespace skimora::cli

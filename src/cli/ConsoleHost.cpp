@@ -1,0 +1,28 @@
+#include "ConsoleHost.h"
+
+#include "CoreText.h"
+
+namespace skimora::cli {
+
+ConsoleHost::ConsoleHost(const SearchCommand& options, std::string proxyHost, std::string proxyPort,
+                         StatusLine& status)
+    : options_(options),
+      searchText_(toCoreText(options.keywords.join(QLatin1Char(' ')))),
+      proxyHost_(std::move(proxyHost)),
+      proxyPort_(std::move(proxyPort)),
+      statusLine_(status) {}
+
+void ConsoleHost::showStatus(const std::string& text) {
+    status_ = text;
+    statusLine_.show(text);
+}
+
+void ConsoleHost::setBusy(bool busy) {
+    // The busy cursor goes on as a fetch starts: the moment to take in a Ctrl-C that came
+    // while the last page was being read, so that Stop holds before the next request.
+    if (busy && fetchStarting_) {
+        fetchStarting_();
+    }
+}
+
+}  // namespace skimora::cli

@@ -1,0 +1,122 @@
+#pragma once
+
+// skimora-cli as a child process, with configuration and cache folders of its own (the
+// window's settings file among them), waited for with the event loop turning, so that a
+// loopback server on the test's own thread answers meanwhile.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "Corpus.h"
+#include "RecordingEngines.h"
+#include "Responder.h"
+
+namespace skimora::test {
+
+struct CliHome {
+    QTemporaryDir dir;
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    // Where the window keeps its settings file (the configuration folder, "skimini").
+    QString settingsPath() const { return path(QStringLiteral("config/skimini")); }
+
+    void writeSettings(const QString& host, const QString& port) const {
+        QDir().mkpath(path(QStringLiteral("config")));
+        QFile f(settingsPath());
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write(QStringLiteral("[Data]\nKeyProxyHost=%1\nKeyProxyPort=%2\n")
+                        .arg(host, port)
+                        .toUtf8());
+        }
+    }
+
+    std::unique_ptr<QProcess> start(const QStringList& args) const {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
+        env.insert(QStringLiteral("HOME"), dir.path());
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral(SKIMORA_CLI), args);
+        return p;
+    }
+};
+
+struct CliResult {
+    bool finished = false;
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+
+    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
+    QStringList errLines() const {
+        return QString::fromUtf8(err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+};
+
+// Waits for the child, for at most `ms`, with the event loop turning.
+inline CliResult finish(QProcess& p, int ms = 120000) {
+    CliResult r;
+    if (p.state() != QProcess::NotRunning) {
+        QSignalSpy ended(&p, &QProcess::finished);
+        r.finished = ended.wait(ms) || p.state() == QProcess::NotRunning;
+    } else {
+        r.finished = true;
+    }
+    if (!r.finished) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+inline CliResult runCli(const CliHome& home, const QStringList& args, int ms = 120000) {
+    const std::unique_ptr<QProcess> p = home.start(args);
+    return finish(*p, ms);
+}
+
+// The engine stand-in's answers, from its bundled corpus.
+inline const engines::Corpus& standInCorpus() {
+    static const engines::Corpus corpus = [] {
+        QFile f(QStringLiteral(SKIMORA_CORPUS));
+        f.open(QIODevice::ReadOnly);
+        const QByteArray tsv = f.readAll();
+        return engines::Corpus::parse(std::string_view(tsv.constData(), std::size_t(tsv.size())));
+    }();
+    return corpus;
+}
+
+inline QByteArray standInAnswer(const QByteArray& head) {
+    return QByteArray::fromStdString(engines::answerRequest(
+        standInCorpus(), std::string_view(head.constData(), std::size_t(head.size()))));
+}
+
+inline RecordingEngines::Answers standInAnswers() {
+    return [](const QByteArray& head, int) { return standInAnswer(head); };
+}
+
+// The tsv lines of a json list's rows, for comparing the two.
+inline QStringList rowsOf(const QJsonObject& list) {
+    QStringList rows;
+    for (const QJsonValue& v : list.value(QStringLiteral("rows")).toArray()) {
+        const QJsonObject row = v.toObject();
+        rows << row.value(QStringLiteral("title")).toString() + QLatin1Char('\t') +
+                    row.value(QStringLiteral("address")).toString() + QLatin1Char('\t') +
+                    row.value(QStringLiteral("engine")).toString();
+    }
+    return rows;
+}
+
+}  // namespace skimora::test

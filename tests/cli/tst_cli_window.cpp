@@ -1,0 +1,293 @@
+// skimora-cli beside the window: for the same options both send the same requests, byte for
+// byte, to one recording loopback server, and the command line prints, writes and reports
+// what the window shows, saves and says.
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+
+#include "CliProcess.h"
+#include "CoreText.h"
+#include "ErrorBox.h"
+#include "MainWindow.h"
+
+using namespace skimora;
+using namespace skimora::test;
+
+namespace {
+
+const char* const kTotalLabels[] = {"NumSeekL",  "NumAltal",     "NumExciteL", "NumHotBotL",
+                                    "NumLycosL", "NumWebCrawlL", "NumYahooL"};
+
+// The real window with its own HTTP client, its settings file the one the child reads.
+struct Window {
+    QStringList errors;
+    std::unique_ptr<MainWindow> form;
+
+    explicit Window(const CliHome& home) {
+        ErrorBox::setReporter([this](QWidget*, const QString& m) { errors << m; });
+        MainWindowOptions o;
+        o.executablePath = home.path(QStringLiteral("bin/skimora"));
+        o.settingsPath = home.settingsPath();
+        o.scratchPath = home.path(QStringLiteral("window-cache/dizorer.tmp"));
+        o.endProcess = [](int) {};
+        form = std::make_unique<MainWindow>(o);
+    }
+    ~Window() { ErrorBox::setReporter({}); }
+
+    template <typename T>
+    T* find(const char* name) const {
+        T* w = form->findChild<T*>(QString::fromLatin1(name));
+        if (!w) {
+            qFatal("no control named %s", name);
+        }
+        return w;
+    }
+    void click(const char* name) const { QTest::mouseClick(find<QWidget>(name), Qt::LeftButton); }
+    void type(const char* name, const QString& text) const { find<QLineEdit>(name)->setText(text); }
+    void searchText(const QString& text) const {
+        find<QComboBox>("SearchCombo")->setEditText(text);
+    }
+    QString text(const char* label) const { return find<QLabel>(label)->text(); }
+
+    void search() const {
+        form->show();
+        QToolButton* search = find<QToolButton>("StartBB");
+        QVERIFY(search->isEnabled());
+        QTest::mouseClick(search, Qt::LeftButton);
+    }
+
+    // The list as its view shows it, one tsv line per row, the empty last row left out.
+    QStringList rows() const {
+        const QAbstractItemModel* m = find<QTableView>("StringGrid1")->model();
+        QStringList rows;
+        for (int r = 0; r + 1 < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < 3; ++c) {
+                QString cell = m->index(r, c).data().toString();
+                cell.replace(QLatin1Char('\t'), QLatin1Char(' '));
+                cell.replace(QLatin1Char('\r'), QLatin1Char(' '));
+                cell.replace(QLatin1Char('\n'), QLatin1Char(' '));
+                cells << cell;
+            }
+            rows << cells.join(QLatin1Char('\t'));
+        }
+        return rows;
+    }
+
+    // File > Save As under `name`; returns the bytes written (to name + ".skz").
+    QByteArray saveAs(const QString& name) const {
+        form->saveDialog()->selectFile(name);
+        form->saveList();
+        QFile f(name + QStringLiteral(".skz"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<not saved>");
+    }
+};
+
+struct Case {
+    const char* name;
+    QStringList cli;
+    std::function<void(const Window&, quint16 port)> window;
+    bool proxyInHostBox = false;  // the settings file's port is wrong; the host box has one
+};
+
+QList<Case> cases() {
+    return {
+        {"any keyword, default engines, non-ASCII keyword",
+         {"search", "fish", QStringLiteral("Müller"), "game"},
+         [](const Window& w, quint16) { w.searchText(QStringLiteral("fish Müller game")); }},
+        {"all keywords",
+         {"search", "--all", "game", "linux"},
+         [](const Window& w, quint16) {
+             w.click("AllKeys");
+             w.searchText("game linux");
+         }},
+        {"engine list in any letter case",
+         {"search", "--engines", "excite,HOTBOT,Yahoo", "game"},
+         [](const Window& w, quint16) {
+             w.click("WEngExcC");
+             w.click("WEngHotC");
+             w.click("WEngYahooC");
+             w.searchText("game");
+         }},
+        {"Infoseek alone",
+         {"search", "--engines", "infoseek", "game"},
+         [](const Window& w, quint16) {
+             w.click("WEngInfoC");  // leaves "All Engines" ticked: untick it by hand
+             w.click("WEngAllC");
+             w.searchText("game");
+         }},
+        {"advanced queries ask their engines",
+         {"search", "--advanced", "lycos=  game   linux ", "--advanced", "AltaVista=+fish -shell"},
+         [](const Window& w, quint16) {
+             w.click("CustomKeys");  // unticks "All Engines"
+             w.click("WEngLycC");
+             w.type("WLycosQ", "  game   linux ");
+             w.click("WEngAltaC");
+             w.type("WAltaQ", "+fish -shell");
+         }},
+        {"advanced with all engines",
+         {"search", "--advanced", "excite=game", "--engines", "all"},
+         [](const Window& w, quint16) {
+             w.click("CustomKeys");
+             w.type("WExciteQ", "game");
+             w.click("WEngAllC");
+         }},
+        {"proxy given with its port",
+         {"search", "--engines", "webcrawler", "game"},
+         [](const Window& w, quint16 port) {
+             w.type("ProxyHostEdit", QStringLiteral("127.0.0.1:%1").arg(port));
+             w.click("WEngWebcC");
+             w.searchText("game");
+         },
+         true},
+    };
+}
+
+}  // namespace
+
+class TestCliWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void requestsAreTheWindows_data();
+    void requestsAreTheWindows();
+    void tsvAndSkzShowTheWindowsList_data();
+    void tsvAndSkzShowTheWindowsList();
+    void failureEndsTheRunAsInTheWindow();
+};
+
+void TestCliWindow::requestsAreTheWindows_data() {
+    QTest::addColumn<int>("index");
+    const QList<Case> all = cases();
+    for (int i = 0; i < all.size(); ++i) {
+        QTest::newRow(all[i].name) << i;
+    }
+}
+
+void TestCliWindow::requestsAreTheWindows() {
+    QFETCH(int, index);
+    const Case c = cases().at(index);
+    RecordingEngines server(standInAnswers());
+    QVERIFY(server.listen());
+    const QString port = QString::number(server.port());
+    CliHome home;
+    home.writeSettings(QStringLiteral("127.0.0.1"), c.proxyInHostBox ? QStringLiteral("1") : port);
+
+    Window w(home);
+    c.window(w, server.port());
+    w.search();
+    QVERIFY2(w.errors.isEmpty(), qPrintable(w.errors.join("; ")));
+    QCOMPARE(w.text("ProgL"), QStringLiteral("[FINISHED]"));
+    const QList<QByteArray> windowRequests = server.requests();
+    QVERIFY(!windowRequests.isEmpty());
+    server.clear();
+
+    QStringList args = c.cli;
+    if (c.proxyInHostBox) {
+        args << "--proxy" << QStringLiteral("127.0.0.1:%1").arg(port);
+    }
+    args << "--format"
+         << "json"
+         << "--quiet"
+         << "-o" << home.path("cli-list.skz");
+    const CliResult r = runCli(home, args);
+    QVERIFY2(r.finished, r.err.constData());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QByteArray());  // --quiet
+
+    QCOMPARE(server.requests().size(), windowRequests.size());
+    for (qsizetype i = 0; i < windowRequests.size(); ++i) {
+        QCOMPARE(server.requests()[i], windowRequests[i]);
+    }
+    const QJsonObject list = r.json();
+    QCOMPARE(rowsOf(list), w.rows());
+    const QJsonArray totals = list.value("totals").toArray();
+    QCOMPARE(totals.size(), 7);
+    for (int e = 0; e < 7; ++e) {
+        QCOMPARE(totals[e].toObject().value("total").toString(), w.text(kTotalLabels[e]));
+    }
+    QCOMPARE(list.value("status").toString(), w.text("ProgL"));
+    QVERIFY(!list.contains("error"));
+
+    QFile written(home.path("cli-list.skz"));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), w.saveAs(home.path("window-list")));
+}
+
+void TestCliWindow::tsvAndSkzShowTheWindowsList_data() {
+    QTest::addColumn<QString>("format");
+    QTest::newRow("tsv") << "tsv";
+    QTest::newRow("skz") << "skz";
+}
+
+void TestCliWindow::tsvAndSkzShowTheWindowsList() {
+    QFETCH(QString, format);
+    RecordingEngines server(standInAnswers());
+    QVERIFY(server.listen());
+    CliHome home;
+    home.writeSettings(QStringLiteral("127.0.0.1"), QString::number(server.port()));
+    Window w(home);
+    w.searchText("game");
+    w.search();
+    QCOMPARE(w.text("ProgL"), QStringLiteral("[FINISHED]"));
+    QVERIFY(w.rows().size() > 50);
+
+    const CliResult r = runCli(home, {"search", "--quiet", "--format", format, "game"});
+    QVERIFY2(r.finished, r.err.constData());
+    QCOMPARE(r.exitCode, 0);
+    if (format == QLatin1String("skz")) {
+        QCOMPARE(r.out, w.saveAs(home.path("window-list")));
+    } else {
+        QVERIFY(r.out.endsWith('\n'));
+        QCOMPARE(QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts), w.rows());
+    }
+}
+
+void TestCliWindow::failureEndsTheRunAsInTheWindow() {
+    // Infoseek's first page is the stand-in's; AltaVista's reports a total that is no number,
+    // which ends the run.
+    RecordingEngines server([](const QByteArray& head, int number) {
+        if (number == 1) {
+            return QByteArray(
+                "HTTP/1.0 200 OK\r\n\r\nAbout <b>12 thousand</b> matches were found\n");
+        }
+        return standInAnswer(head);
+    });
+    QVERIFY(server.listen());
+    CliHome home;
+    home.writeSettings(QStringLiteral("127.0.0.1"), QString::number(server.port()));
+    Window w(home);
+    w.click("WEngInfoC");
+    w.click("WEngAltaC");
+    w.searchText("game");
+    w.search();
+    QCOMPARE(w.errors.size(), 1);
+    QVERIFY(w.rows().size() > 5);
+    QCOMPARE(server.requests().size(), 2);
+    server.clear();
+
+    const CliResult r =
+        runCli(home, {"search", "--engines", "Infoseek,altavista", "--format", "json", "game"});
+    QVERIFY2(r.finished, r.err.constData());
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(server.requests().size(), 2);
+    const QStringList err = r.errLines();
+    QCOMPARE(err.last(), w.errors.first());  // the error box's message, on a line of its own
+    QCOMPARE(
+        err.mid(0, err.size() - 1),
+        QStringList({"[Loading] Infoseek", "[Status]: ", "[Loading] AltaVista", "[Status]: "}));
+    const QJsonObject list = r.json();
+    QCOMPARE(rowsOf(list), w.rows());  // the rows gathered before the failure
+    QCOMPARE(list.value("status").toString(), w.text("ProgL"));
+    QCOMPARE(list.value("error").toString(), w.errors.first());
+}
+
+QTEST_MAIN(TestCliWindow)
+#include "tst_cli_window.moc"
