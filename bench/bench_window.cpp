@@ -19,6 +19,7 @@
 using namespace skimora;
 
 int main(int argc, char** argv) {
+    bench::reportPart("main");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
+    bench::reportPart("app");
     QApplication::setQuitOnLastWindowClosed(false);
     QStringList errors;
     ErrorBox::setReporter([&](QWidget*, const QString& message) { errors << message; });
@@ -47,6 +49,7 @@ int main(int argc, char** argv) {
     MainWindow form(options);
     HelpWindow help;
     form.setHelpForm(&help);
+    bench::reportPart("built");
     try {
         bench::showPainted(form);
     } catch (const std::exception& e) {

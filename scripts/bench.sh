@@ -2,7 +2,8 @@
 # Builds the benchmarks in their own Release build folder (build/bench), runs them all and
 # prints one table: every figure beside its baseline, measured in the same run, their ratio
 # and the figure's target. --quick takes fewer samples. Needs curl (/usr/bin/curl) for the
-# whole-search figure; scripts/install-deps.sh installs it.
+# whole-search figures and xvfb-run for the start-up figures under Xvfb; scripts/install-deps.sh
+# installs both. Without xvfb-run the Xvfb rows are left out, with a note that says so.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,6 +27,22 @@ for bench in $benches; do
     status=1
   fi
 done
+
+# Start-up again on a real X server: Xvfb, the window system's own virtual screen.
+benches="$benches bench_startup_xvfb"
+if command -v xvfb-run >/dev/null 2>&1; then
+  echo "running bench_startup under Xvfb ..." >&2
+  if ! QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$build/bench/bench_startup" "$@" >"$results/bench_startup_xvfb.out" \
+    2>"$results/bench_startup_xvfb.err"; then
+    echo "bench_startup under Xvfb failed:" >&2
+    cat "$results/bench_startup_xvfb.err" >&2
+    status=1
+  fi
+else
+  printf 'NOTE\tstart-up under Xvfb left out: no xvfb-run (scripts/install-deps.sh installs xvfb)\n' \
+    >"$results/bench_startup_xvfb.out"
+fi
 
 echo
 {

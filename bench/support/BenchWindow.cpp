@@ -15,7 +15,7 @@ void useOffscreenPlatform() {
     }
 }
 
-BenchWindow::BenchWindow() {
+BenchWindow::BenchWindow(HttpTransport* http) {
     if (!dir_.isValid()) {
         throw std::runtime_error("cannot create a temporary folder");
     }
@@ -25,6 +25,7 @@ BenchWindow::BenchWindow() {
     options.settingsPath = dir_.filePath(QStringLiteral("skimini"));
     options.scratchPath = dir_.filePath(QStringLiteral("dizorer.tmp"));
     options.endProcess = [](int) {};
+    options.http = http;
     form_ = std::make_unique<MainWindow>(options);
 }
 

@@ -13,10 +13,11 @@ namespace skimora::bench {
 void useOffscreenPlatform();
 
 // The real main window with its settings and scratch file in a folder of its own. Error boxes
-// are caught and counted instead of shown.
+// are caught and counted instead of shown. The window uses its own HTTP client unless it is
+// given one.
 class BenchWindow {
 public:
-    BenchWindow();
+    explicit BenchWindow(HttpTransport* http = nullptr);
     ~BenchWindow();
 
     MainWindow& form() { return *form_; }

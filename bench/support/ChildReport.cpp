@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QWindow>
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 
@@ -10,6 +11,7 @@ namespace skimora::bench {
 
 void showPainted(QWidget& window) {
     window.show();
+    reportPart("show");
     QElapsedTimer waited;
     waited.start();
     while (!window.windowHandle() || !window.windowHandle()->isExposed()) {
@@ -23,6 +25,13 @@ void showPainted(QWidget& window) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
+    reportPart("painted");
+}
+
+void reportPart(const char* part) {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    reportLine(std::string("at ") + part + " " +
+               std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
 }
 
 void reportPeakMemory() {

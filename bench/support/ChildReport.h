@@ -7,8 +7,13 @@
 // program does, say so on standard output, and quit.
 namespace skimora::bench {
 
-// Shows the window and returns once it is exposed and painted.
+// Shows the window and returns once it is exposed and painted; marks the moment show()
+// returns as the part "show" and the end of the paint as "painted".
 void showPainted(QWidget& window);
+
+// "at PART NANOSECONDS": the steady clock now, which the parent shares, so that it can tell
+// how long each part of the start took from its own clock at the spawn.
+void reportPart(const char* part);
 
 // One line on standard output, at once: the parent measures the time until it arrives.
 void reportLine(const std::string& line);

@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "ButtonPictures.h"
 #include "ClickLabel.h"
@@ -81,13 +82,16 @@ QString widestCount(const QFontMetrics& metrics) {
 
 ClickLabel* makeLink(const QString& text, const char* name, int px, const QColor& color,
                      bool underline) {
-    auto* l = new ClickLabel(text);
+    // A label that takes the focus lays its text out as a document; the text comes last, so
+    // that the document is made once, with the label's own font and colours.
+    auto* l = new ClickLabel;
     l->setTextFormat(Qt::PlainText);
     l->setObjectName(QString::fromLatin1(name));
     QFont f = uiFont(px, true);
     f.setUnderline(underline);
     l->setFont(f);
     setTextColor(l, color);
+    l->setText(text);
     l->setCursor(Qt::PointingHandCursor);
     // A label's accessible name is the text it shows (Qt's own), so it is never set here: a
     // name set over the text would hide the text from screen readers and stay behind when the
@@ -162,6 +166,45 @@ public:
 
 protected:
     void dataChanged(const QModelIndex&, const QModelIndex&, const QList<int>&) override {}
+};
+
+// A tab page whose layout is made with its controls but set only when the page is first
+// shown or drawn: a page nobody has opened is neither measured nor laid out, and its fonts are
+// not loaded, before the window's first paint. Its controls exist, with all they show, from
+// the start. The other pages are smaller than the Search page, which sets the tabs' size, so
+// the window's size does not change when they are laid out.
+class LaterLaidPage : public QWidget {
+public:
+    using QWidget::QWidget;
+    ~LaterLaidPage() override { delete pending_; }
+
+    void setLayoutLater(QLayout* layout) { pending_ = layout; }
+
+    void setVisible(bool visible) override {
+        if (visible) {
+            layOut();
+        }
+        QWidget::setVisible(visible);
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        // A grab of the page that was never shown starts with its first resize.
+        if (event->type() == QEvent::Resize && pending_) {
+            layOut();
+            layout()->activate();
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    void layOut() {
+        if (pending_) {
+            setLayout(std::exchange(pending_, nullptr));
+        }
+    }
+
+    QLayout* pending_ = nullptr;
 };
 
 QToolButton* makeButton(ButtonPicture picture, const char* name, const QString& label,
@@ -345,9 +388,10 @@ QWidget* MainWindow::buildSearchTab() {
 }
 
 QWidget* MainWindow::buildAdvancedTab() {
-    advancedTab_ = new QWidget;
+    auto* page = new LaterLaidPage;
+    advancedTab_ = page;
     advancedTab_->setObjectName(QStringLiteral("AdvSheet"));
-    auto* grid = new QGridLayout(advancedTab_);
+    auto* grid = new QGridLayout;
     struct Row {
         EngineId id;
         const char* check;
@@ -394,6 +438,7 @@ QWidget* MainWindow::buildAdvancedTab() {
     grid->setColumnMinimumWidth(3, 12);
     grid->setColumnStretch(7, 1);
     grid->setRowStretch(4, 1);
+    page->setLayoutLater(grid);
     connect(allEnginesBox_, &QCheckBox::toggled, this, &MainWindow::onAllEnginesToggled);
     connect(engines_[EngineId::AltaVista].query, &QLineEdit::textChanged, this,
             &MainWindow::onAltaVistaQueryChanged);
@@ -401,9 +446,10 @@ QWidget* MainWindow::buildAdvancedTab() {
 }
 
 QWidget* MainWindow::buildSetupTab() {
-    setupTab_ = new QWidget;
+    auto* page = new LaterLaidPage;
+    setupTab_ = page;
     setupTab_->setObjectName(QStringLiteral("SetupSheet"));
-    auto* form = new QFormLayout(setupTab_);
+    auto* form = new QFormLayout;
     proxyHostEdit_ = new QLineEdit(setupTab_);
     proxyHostEdit_->setObjectName(QStringLiteral("ProxyHostEdit"));
     proxyHostEdit_->setAccessibleName(QStringLiteral("Proxy Host"));
@@ -418,13 +464,15 @@ QWidget* MainWindow::buildSetupTab() {
     portLabel->setBuddy(proxyPortEdit_);
     form->addRow(hostLabel, proxyHostEdit_);
     form->addRow(portLabel, proxyPortEdit_);
+    page->setLayoutLater(form);
     return setupTab_;
 }
 
 QWidget* MainWindow::buildAboutTab() {
-    aboutTab_ = new QWidget;
+    auto* page = new LaterLaidPage;
+    aboutTab_ = page;
     aboutTab_->setObjectName(QStringLiteral("AboutSheet"));
-    auto* col = new QVBoxLayout(aboutTab_);
+    auto* col = new QVBoxLayout;
     auto* name = makeLabel(QStringLiteral("Skimora"), aboutTab_, "Label7");
     name->setFont(uiFont(32, true));
     setTextColor(name, Qt::blue);
@@ -446,8 +494,12 @@ QWidget* MainWindow::buildAboutTab() {
         link->setAccessibleDescription(c->text());
         links->addRow(c, link);
     }
+    for (const auto& row : rows) {
+        row.second->setParent(aboutTab_);  // after the captions, as a layout would take them in
+    }
     col->addLayout(links);
     col->addStretch();
+    page->setLayoutLater(col);
 
     connect(homeLink_, &ClickLabel::clicked, this, &MainWindow::openHomePage);
     connect(homeLink_, &ClickLabel::mouseMoved, this, &MainWindow::onHomeLinkHovered);

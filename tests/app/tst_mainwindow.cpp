@@ -99,6 +99,8 @@ private slots:
     void openUrlSchemeFilter();
     void linksOpenMakerPages();
     void aboutShowsAboutTabOnly();
+    void everyTabIsLaidOutWhenShown_data();
+    void everyTabIsLaidOutWhenShown();
     void iconButtonsAreNamed();
     void windowIconIsTheDesktopIcon();
     void accessKeysDoNotCollide();
@@ -419,6 +421,45 @@ void TestMainWindow::aboutShowsAboutTabOnly() {
     QCOMPARE(f.combo()->currentText(), QStringLiteral("fish"));
     QVERIFY(f.find<QRadioButton>("AllKeys")->isChecked());
     QVERIFY(f.check("WEngAllC")->isChecked());
+}
+
+// The tabs behind the first are laid out only when first shown or drawn; by then every
+// control of the page has its place: inside the page, clear of the others, no smaller than
+// its minimum.
+void TestMainWindow::everyTabIsLaidOutWhenShown_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("shown");  // shown in the window, else only drawn by a grab
+    for (const char* page : {"SearchSheet", "AdvSheet", "SetupSheet", "AboutSheet"}) {
+        QTest::addRow("%s shown", page) << QString::fromLatin1(page) << true;
+        QTest::addRow("%s grabbed", page) << QString::fromLatin1(page) << false;
+    }
+}
+
+void TestMainWindow::everyTabIsLaidOutWhenShown() {
+    QFETCH(QString, page);
+    QFETCH(bool, shown);
+    WindowFixture f;
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    QWidget* sheet = f.find<QWidget>(page.toLatin1().constData());
+    if (shown) {
+        f.tabs()->setCurrentWidget(sheet);
+        QCoreApplication::processEvents();
+    } else {
+        QVERIFY(!sheet->grab().isNull());
+    }
+    QList<QRect> taken;
+    for (QWidget* w : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect r = w->geometry();
+        QVERIFY2(sheet->rect().contains(r), qPrintable(w->objectName()));
+        QVERIFY2(r.height() >= w->minimumSizeHint().height(), qPrintable(w->objectName()));
+        for (const QRect& other : taken) {
+            QVERIFY2(!r.intersects(other), qPrintable(w->objectName()));
+        }
+        taken << r;
+    }
+    QVERIFY(taken.size() >= 4);
+    QVERIFY(f.errors.isEmpty());
 }
 
 void TestMainWindow::iconButtonsAreNamed() {
