@@ -47,8 +47,9 @@ fi
 echo
 {
   printf 'Figure\tValue\tBaseline\tBaseline value\tRatio\tTarget\tResult\n'
-  for bench in $benches; do grep '^ROW' "$results/$bench.out" | cut -f2-; done
+  for bench in $benches; do grep '^ROW' "$results/$bench.out" | cut -f2- || true; done
 } | column -t -s $'\t'
 echo
-for bench in $benches; do grep '^NOTE' "$results/$bench.out" | cut -f2- | sed 's/^/  /'; done
+# A bench with no notes (or one that failed) is not a failure of the table.
+for bench in $benches; do grep '^NOTE' "$results/$bench.out" | cut -f2- | sed 's/^/  /' || true; done
 exit $status
