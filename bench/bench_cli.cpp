@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "CurlConfig.h"
 #include "EngineThread.h"
 #include "FigureTable.h"
 #include "Measure.h"
@@ -65,24 +66,6 @@ void runProgram(const std::vector<std::string>& args, const std::string& output,
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         throw std::runtime_error(args[0] + " failed");
     }
-}
-
-// The curl configuration that fetches every address in turn, as the search did.
-std::string curlConfig(const QStringList& targets, quint16 port, const std::string& output) {
-    std::string config =
-        "http1.0\nsilent\nshow-error\ngloboff\nproxy = \"http://127.0.0.1:" + std::to_string(port) +
-        "\"\n";
-    for (const QString& target : targets) {
-        std::string quoted;
-        for (const char c : target.toStdString()) {
-            if (c == '"' || c == '\\') {
-                quoted += '\\';
-            }
-            quoted += c;
-        }
-        config += "url = \"" + quoted + "\"\noutput = \"" + output + "\"\n";
-    }
-    return config;
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {

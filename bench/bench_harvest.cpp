@@ -32,7 +32,7 @@ using namespace skimora::bench;
 
 namespace {
 
-void writeRaw(const std::string& path, const std::string& bytes);
+void writeRaw(const std::string& path, const std::string& bytes, bool flush = false);
 
 // The page sizes each reader is timed on.
 constexpr std::array<std::size_t, 2> kPageSizes = {std::size_t{4} << 20, std::size_t{64} << 20};
@@ -221,7 +221,7 @@ void benchAcceptance(const std::vector<Row>& rows, const MeasureOptions& options
               "<= 50 ms", t.figure <= 0.050});
 }
 
-void writeRaw(const std::string& path, const std::string& bytes, bool flush = false) {
+void writeRaw(const std::string& path, const std::string& bytes, bool flush) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
         (flush && ::fsync(fd) != 0) || ::close(fd) != 0) {

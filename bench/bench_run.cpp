@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "BenchWindow.h"
+#include "CurlConfig.h"
 #include "EngineProcess.h"
 #include "EngineThread.h"
 #include "FigureTable.h"
@@ -68,24 +69,6 @@ struct SearchRun {
         }
     }
 };
-
-// The curl configuration that fetches every address in turn, as Skimora did.
-std::string curlConfig(const QStringList& targets, quint16 port, const std::string& output) {
-    std::string config =
-        "http1.0\nsilent\nshow-error\ngloboff\nproxy = \"http://127.0.0.1:" + std::to_string(port) +
-        "\"\n";
-    for (const QString& target : targets) {
-        std::string quoted;
-        for (const char c : target.toStdString()) {
-            if (c == '"' || c == '\\') {
-                quoted += '\\';
-            }
-            quoted += c;
-        }
-        config += "url = \"" + quoted + "\"\noutput = \"" + output + "\"\n";
-    }
-    return config;
-}
 
 double seconds(const timeval& t) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;

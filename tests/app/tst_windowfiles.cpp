@@ -15,8 +15,9 @@
 #include <chrono>
 #include <thread>
 
-#include "ResultListFile.h"
 #include "OpenUrl.h"
+#include "ResultListFile.h"
+#include "support/PipeWriterLater.h"
 #include "support/WindowFixture.h"
 
 using namespace skimora;
@@ -42,33 +43,6 @@ QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
-
-// Opens a pipe for writing, and closes it, should a read still wait for a writer after some
-// seconds: a load that blocks on the pipe then ends (and fails its test) instead of hanging.
-class PipeWriterLater {
-public:
-    explicit PipeWriterLater(QString path) : path_(path.toStdString()) {
-        thread_ = std::thread([this] {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (!done_ && std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0) {
-                ::close(fd);
-            }
-        });
-    }
-    ~PipeWriterLater() {
-        done_ = true;
-        thread_.join();
-    }
-
-private:
-    std::string path_;
-    std::atomic<bool> done_{false};
-    std::thread thread_;
-};
 
 // Receives what openUrl hands to the desktop for http and https addresses.
 class UrlCatcher : public QObject {
@@ -345,7 +319,7 @@ void TestWindowFiles::fileThatIsNoListIsRefusedAtOnce() {
         QVERIFY(big.open(QIODevice::WriteOnly));
         QVERIFY(big.resize(qint64{600} * 1024 * 1024));
     }
-    const PipeWriterLater unblock(name);
+    const PipeWriterLater unblock(name.toStdString());
     answerDialog(name);
     f.find<QAction>("Open1")->trigger();
     QCOMPARE(f.errors, QStringList{message});
