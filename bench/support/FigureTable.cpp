@@ -15,9 +15,11 @@ std::string formatted(const char* format, double value) {
 }  // namespace
 
 void printRow(const FigureRow& row) {
+    // A row whose target is a remark in brackets, such as "(for comparison)", has nothing to meet.
+    const bool remark = !row.target.empty() && row.target.front() == '(';
     std::printf("ROW\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", row.figure.c_str(), row.value.c_str(),
                 row.baseline.c_str(), row.baselineValue.c_str(), ratioText(row.ratio).c_str(),
-                row.target.c_str(), row.met ? "met" : "MISSED");
+                row.target.c_str(), remark ? "-" : row.met ? "met" : "MISSED");
     std::fflush(stdout);
 }
 

@@ -2,8 +2,8 @@
 skimora_add_qtest(tst_httpparser
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_httpparser.cpp
   LIBS skimora_search)
-skimora_add_qtest(tst_httpcli
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_httpcli.cpp
+skimora_add_qtest(tst_httpclient
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_httpclient.cpp
           ${CMAKE_CURRENT_LIST_DIR}/http_test_server.h
           ${CMAKE_CURRENT_LIST_DIR}/http_test_server.cpp
   LIBS skimora_search Qt6::Network)

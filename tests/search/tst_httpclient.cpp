@@ -123,7 +123,7 @@ HttpTestAnswer held(const QByteArray& head, const QByteArray& rest = "never read
 
 }  // namespace
 
-class TestHttpCli : public QObject {
+class TestHttpClient : public QObject {
     Q_OBJECT
 
 private slots:
@@ -158,7 +158,7 @@ private slots:
     void throughRealProxy();
 };
 
-void TestHttpCli::requestBytes_data() {
+void TestHttpClient::requestBytes_data() {
     QTest::addColumn<QByteArray>("proxy");  // {port}: the test server's port
     QTest::addColumn<QByteArray>("proxyPort");
     QTest::addColumn<QByteArray>("url");
@@ -227,7 +227,7 @@ void TestHttpCli::requestBytes_data() {
 }
 
 // The server receives exactly the request line and the Host line, nothing else.
-void TestHttpCli::requestBytes() {
+void TestHttpClient::requestBytes() {
     QFETCH(QByteArray, proxy);
     QFETCH(QByteArray, proxyPort);
     QFETCH(QByteArray, url);
@@ -246,7 +246,7 @@ void TestHttpCli::requestBytes() {
     QVERIFY(!fetch.cli.busy());
 }
 
-void TestHttpCli::answers_data() {
+void TestHttpClient::answers_data() {
     QTest::addColumn<QList<QByteArray>>("parts");
     QTest::addColumn<QByteArray>("body");
     QByteArray allBytes;
@@ -285,7 +285,7 @@ void TestHttpCli::answers_data() {
 
 // Every byte after the header's empty line lands in the sink, unchanged, until the server
 // closes.
-void TestHttpCli::answers() {
+void TestHttpClient::answers() {
     QFETCH(QList<QByteArray>, parts);
     QFETCH(QByteArray, body);
     HttpTestServer server;
@@ -298,7 +298,7 @@ void TestHttpCli::answers() {
     QCOMPARE(fetch.sink.data(), body);
 }
 
-void TestHttpCli::framedBody_data() {
+void TestHttpClient::framedBody_data() {
     QTest::addColumn<QList<QByteArray>>("parts");
     QTest::addColumn<QByteArray>("body");
     const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
@@ -320,7 +320,7 @@ void TestHttpCli::framedBody_data() {
 // The body ends where the answer says, not where the connection closes: the server here
 // holds the connection open after the answer, and the get returns all the same, with the page
 // and nothing after it.
-void TestHttpCli::framedBody() {
+void TestHttpClient::framedBody() {
     QFETCH(QList<QByteArray>, parts);
     QFETCH(QByteArray, body);
     HttpTestServer server;
@@ -334,7 +334,7 @@ void TestHttpCli::framedBody() {
     QTRY_COMPARE(server.closedByClient(), 1);
 }
 
-void TestHttpCli::cutBody_data() {
+void TestHttpClient::cutBody_data() {
     QTest::addColumn<QList<QByteArray>>("parts");
     QTest::addColumn<bool>("hold");
     QTest::addColumn<bool>("reset");  // reset the held connection once the part has arrived
@@ -358,7 +358,7 @@ void TestHttpCli::cutBody_data() {
 
 // A page cut short is a request failure, not a whole page; what arrived of it stays in the
 // sink, as after an abort.
-void TestHttpCli::cutBody() {
+void TestHttpClient::cutBody() {
     QFETCH(QList<QByteArray>, parts);
     QFETCH(bool, hold);
     QFETCH(bool, reset);
@@ -387,7 +387,7 @@ void TestHttpCli::cutBody() {
     QVERIFY(!fetch.cli.busy());
 }
 
-void TestHttpCli::refusedStatus_data() {
+void TestHttpClient::refusedStatus_data() {
     QTest::addColumn<QByteArray>("head");
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("reason");
@@ -404,7 +404,7 @@ void TestHttpCli::refusedStatus_data() {
 }
 
 // A status of 400 or more fails at once: nothing is written, the rest is not waited for.
-void TestHttpCli::refusedStatus() {
+void TestHttpClient::refusedStatus() {
     QFETCH(QByteArray, head);
     QFETCH(int, status);
     QFETCH(QByteArray, reason);
@@ -423,7 +423,7 @@ void TestHttpCli::refusedStatus() {
     QVERIFY(!fetch.cli.busy());
 }
 
-void TestHttpCli::malformedAnswer_data() {
+void TestHttpClient::malformedAnswer_data() {
     QTest::addColumn<QList<QByteArray>>("parts");
     QTest::addColumn<bool>("hold");
     QTest::newRow("malformed status line") << QList<QByteArray>{"HTTP/1.0 OK\r\n\r\nbody"} << true;
@@ -443,7 +443,7 @@ void TestHttpCli::malformedAnswer_data() {
 }
 
 // An answer that is not a well-formed HTTP answer is a request failure; nothing is written.
-void TestHttpCli::malformedAnswer() {
+void TestHttpClient::malformedAnswer() {
     QFETCH(QList<QByteArray>, parts);
     QFETCH(bool, hold);
     HttpTestServer server;
@@ -459,7 +459,7 @@ void TestHttpCli::malformedAnswer() {
     QVERIFY(!fetch.cli.busy());
 }
 
-void TestHttpCli::relocation_data() {
+void TestHttpClient::relocation_data() {
     QTest::addColumn<bool>("viaProxy");  // server A is then the proxy
     QTest::addColumn<QByteArray>("url");
     QTest::addColumn<QByteArray>("location");  // {port}: A, {other}: B
@@ -509,7 +509,7 @@ void TestHttpCli::relocation_data() {
 
 // Only the page at the new location reaches the sink; the relocating answer's body is never
 // waited for: its connection is closed as soon as its header ends.
-void TestHttpCli::relocation() {
+void TestHttpClient::relocation() {
     QFETCH(bool, viaProxy);
     QFETCH(QByteArray, url);
     QFETCH(QByteArray, location);
@@ -534,7 +534,7 @@ void TestHttpCli::relocation() {
     QTRY_COMPARE(a.closedByClient(), 1);
 }
 
-void TestHttpCli::relocationToUnusableHost_data() {
+void TestHttpClient::relocationToUnusableHost_data() {
     QTest::addColumn<QByteArray>("location");
     QTest::newRow("byte beyond ASCII in the host") << QByteArray("http://caf\xC3\xA9.example/x");
     QTest::newRow("blank in the host") << QByteArray("http://a b.example/x");
@@ -543,7 +543,7 @@ void TestHttpCli::relocationToUnusableHost_data() {
 
 // Only the path and query of a target are percent-encoded: a host that cannot be asked for
 // as written is refused, not sent to the resolver encoded.
-void TestHttpCli::relocationToUnusableHost() {
+void TestHttpClient::relocationToUnusableHost() {
     QFETCH(QByteArray, location);
     HttpTestServer server;
     QVERIFY(server.listen());
@@ -558,14 +558,14 @@ void TestHttpCli::relocationToUnusableHost() {
     QCOMPARE(server.requests().size(), 1);
 }
 
-void TestHttpCli::relocationLimit_data() {
+void TestHttpClient::relocationLimit_data() {
     QTest::addColumn<int>("relocations");
     QTest::addColumn<bool>("arrives");
     QTest::newRow("20 relocations are followed") << 20 << true;
     QTest::newRow("the 21st is not") << 21 << false;
 }
 
-void TestHttpCli::relocationLimit() {
+void TestHttpClient::relocationLimit() {
     QFETCH(int, relocations);
     QFETCH(bool, arrives);
     HttpTestServer server;
@@ -593,7 +593,7 @@ void TestHttpCli::relocationLimit() {
     QVERIFY(!fetch.cli.busy());
 }
 
-void TestHttpCli::noConnection_data() {
+void TestHttpClient::noConnection_data() {
     QTest::addColumn<QByteArray>("proxy");  // {port}: a listening server, {other}: a closed port
     QTest::addColumn<QByteArray>("proxyPort");
     QTest::addColumn<QByteArray>("url");
@@ -623,7 +623,7 @@ void TestHttpCli::noConnection_data() {
 }
 
 // No request reaches any server, and the get fails as a request failure.
-void TestHttpCli::noConnection() {
+void TestHttpClient::noConnection() {
     QFETCH(QByteArray, proxy);
     QFETCH(QByteArray, proxyPort);
     QFETCH(QByteArray, url);
@@ -647,7 +647,7 @@ void TestHttpCli::noConnection() {
 
 // The answer is completed only by a timer of the caller's loop: the get can return only if
 // that loop kept running. The first part is in the sink before the rest is sent.
-void TestHttpCli::eventLoopRunsDuringGet() {
+void TestHttpClient::eventLoopRunsDuringGet() {
     HttpTestServer server;
     QVERIFY(server.listen());
     server.setAnswers({held("HTTP/1.0 200 OK\r\n\r\nstart ", "end")});
@@ -671,7 +671,7 @@ void TestHttpCli::eventLoopRunsDuringGet() {
 
 // Abort from a handler while the body arrives: the get ends with the request failure, the
 // part received stays in the sink, and the connection is closed.
-void TestHttpCli::abortWhileBodyArrives() {
+void TestHttpClient::abortWhileBodyArrives() {
     HttpTestServer server;
     QVERIFY(server.listen());
     server.setAnswers({held("HTTP/1.0 200 OK\r\n\r\n<p>first hit</p>", "<p>second hit</p>")});
@@ -693,7 +693,7 @@ void TestHttpCli::abortWhileBodyArrives() {
 }
 
 // An abort with nothing under way leaves no trace: the next get completes.
-void TestHttpCli::abortWithNothingUnderWay() {
+void TestHttpClient::abortWithNothingUnderWay() {
     HttpTestServer server;
     QVERIFY(server.listen());
     server.setAnswers({page("one"), page("two")});
@@ -711,7 +711,7 @@ void TestHttpCli::abortWithNothingUnderWay() {
 
 // A get started by a handler while one waits fails at once, without a connection, and the
 // first get goes on with its own settings.
-void TestHttpCli::secondGetFailsAtOnce() {
+void TestHttpClient::secondGetFailsAtOnce() {
     HttpTestServer server;
     QVERIFY(server.listen());
     server.setAnswers({held("HTTP/1.0 200 OK\r\n\r\nbegin ", "end")});
@@ -742,7 +742,7 @@ void TestHttpCli::secondGetFailsAtOnce() {
     QVERIFY(!fetch.cli.busy());
 }
 
-void TestHttpCli::sinkFailure_data() {
+void TestHttpClient::sinkFailure_data() {
     QTest::addColumn<bool>("fullDisk");
     QTest::newRow("device refuses writes") << false;
     QTest::newRow("file on a full disk") << true;
@@ -750,7 +750,7 @@ void TestHttpCli::sinkFailure_data() {
 
 // A sink that cannot take the body is not a request failure: the get ends with another
 // failure, the connection is closed and the client can fetch again.
-void TestHttpCli::sinkFailure() {
+void TestHttpClient::sinkFailure() {
     QFETCH(bool, fullDisk);
     std::unique_ptr<QIODevice> sink;
     if (fullDisk) {
@@ -780,7 +780,7 @@ void TestHttpCli::sinkFailure() {
     QCOMPARE(fetch.sink.data(), QByteArray("again"));
 }
 
-void TestHttpCli::sinkDestroyedDuringGet() {
+void TestHttpClient::sinkDestroyedDuringGet() {
     HttpTestServer server;
     QVERIFY(server.listen());
     server.setAnswers({held("HTTP/1.0 200 OK\r\n\r\nfirst ", "second")});
@@ -807,7 +807,7 @@ void TestHttpCli::sinkDestroyedDuringGet() {
 
 // The client deleted by a handler while its get waits: the get unwinds with the request
 // failure, touching nothing of the deleted client, and the connection is closed.
-void TestHttpCli::clientDestroyedDuringGet() {
+void TestHttpClient::clientDestroyedDuringGet() {
     HttpTestServer server;
     QVERIFY(server.listen());
     server.setAnswers({held("HTTP/1.0 200 OK\r\n\r\nfirst ")});
@@ -824,7 +824,7 @@ void TestHttpCli::clientDestroyedDuringGet() {
 }
 
 // A page of a local server fetched through a real HTTP proxy, started for this test.
-void TestHttpCli::throughRealProxy() {
+void TestHttpClient::throughRealProxy() {
     QString tinyproxy = QStandardPaths::findExecutable("tinyproxy");
     if (tinyproxy.isEmpty()) {
         tinyproxy = QStandardPaths::findExecutable("tinyproxy", {"/usr/bin", "/usr/sbin"});
@@ -878,5 +878,5 @@ void TestHttpCli::throughRealProxy() {
              server.requests().first().constData());
 }
 
-QTEST_GUILESS_MAIN(TestHttpCli)
-#include "tst_httpcli.moc"
+QTEST_GUILESS_MAIN(TestHttpClient)
+#include "tst_httpclient.moc"
