@@ -75,6 +75,17 @@ private:
     off_t size_ = 0;
 };
 
+// Whether the file may be written, asked of the file itself (with the effective user's rights)
+// before a new file replaces it: replacing would pass over its protection.
+bool writable(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
 [[noreturn]] void unableToWrite(const QString& path) {
     throw std::runtime_error("Unable to write to " + QDir::toNativeSeparators(path).toStdString());
 }
@@ -121,6 +132,9 @@ void writeProxySettings(const QString& path, const ProxySettings& settings) {
     SettingsInput in(target);
     if (!in.open() && !in.missing()) {
         unableToWrite(path);  // there, but not a plain file that can be read: leave it be
+    }
+    if (in.open() && !writable(target)) {
+        unableToWrite(path);  // write-protected: its owner wants it kept as it is
     }
     QSaveFile out(target);
     // A settings file small enough to be read first may be written in place when its folder

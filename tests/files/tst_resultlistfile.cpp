@@ -25,9 +25,11 @@
 #include "ResultGrid.h"
 #include "ResultListFile.h"
 #include "ResultListFormat.h"
+#include "support/AsOrdinaryUser.h"
 #include "support/PipeWriterLater.h"
 
 using namespace skimora;
+using skimora::test::AsOrdinaryUser;
 using skimora::test::PipeWriterLater;
 
 namespace {
@@ -94,28 +96,6 @@ public:
 private:
     rlimit saved_{};
     void (*oldHandler_)(int) = SIG_DFL;
-};
-
-// Permissions do not bind root: where the tests run as root, the part that depends on them runs
-// as the user nobody (the effective ids only, so that root's can be taken back).
-class AsOrdinaryUser {
-public:
-    AsOrdinaryUser() {
-        if (::geteuid() == 0) {
-            switched_ = ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0;
-        }
-    }
-    ~AsOrdinaryUser() {
-        if (switched_) {
-            (void)::seteuid(0);
-            (void)::setegid(0);
-        }
-    }
-    bool bound() const { return ::geteuid() != 0; }
-
-private:
-    static constexpr uid_t kNobody = 65534;
-    bool switched_ = false;
 };
 
 // Stands in for fsync while it lives and notes, at every flush, what stands on disk: the

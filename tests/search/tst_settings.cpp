@@ -10,8 +10,10 @@
 
 #include "ProfileText.h"
 #include "Settings.h"
+#include "support/AsOrdinaryUser.h"
 
 using namespace skimora;
+using skimora::test::AsOrdinaryUser;
 
 namespace {
 
@@ -259,30 +261,55 @@ void TestSettings::linkStaysALink() {
 }
 
 void TestSettings::lockedFolderWritableFileIsWrittenInPlace() {
-    if (::geteuid() == 0) {
-        QSKIP("folder permissions do not bind root");
-    }
     QTemporaryDir dir;
     const QString folder = dir.filePath("config");
     QDir().mkpath(folder);
     const QString path = folder + "/skimini";
     writeBytes(path, "[Data]\nKeyProxyHost=old\n");
-    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    writeProxySettings(path, {"new", "3"});
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ExeOwner | QFile::ReadOther |
+                                                  QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(
+        folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(
+        path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther));
+    {
+        const AsOrdinaryUser user;
+        if (!user.bound()) {
+            QSKIP("cannot leave root's rights, which pass every permission");
+        }
+        writeProxySettings(path, {"new", "3"});
+    }
     QCOMPARE(readBytes(path), QByteArray("[Data]\nKeyProxyHost=new\nKeyProxyPort=3\n"));
 }
 
 void TestSettings::readOnlyFileIsAFailure() {
-    if (::geteuid() == 0) {
-        QSKIP("file permissions do not bind root");
-    }
+    // The folder takes new files, so only the file's own protection stands in the way.
     QTemporaryDir dir;
-    const QString path = dir.filePath("skimini");
+    const QString folder = dir.filePath("config");
+    QDir().mkpath(folder);
+    const QString path = folder + "/skimini";
     writeBytes(path, "[Data]\nKeyProxyHost=old\n");
-    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, writeProxySettings(path, {"new", "3"}));
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ExeOwner | QFile::ReadOther |
+                                                  QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadOther));
+    bool failed = false;
+    {
+        const AsOrdinaryUser user;
+        if (!user.bound()) {
+            QSKIP("cannot leave root's rights, which pass every permission");
+        }
+        try {
+            writeProxySettings(path, {"new", "3"});
+        } catch (const std::runtime_error& e) {
+            failed = QString::fromStdString(e.what()).startsWith("Unable to write to ");
+        }
+    }
+    QVERIFY(failed);
     QCOMPARE(readBytes(path), QByteArray("[Data]\nKeyProxyHost=old\n"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"skimini"});
 }
 
 QTEST_GUILESS_MAIN(TestSettings)
