@@ -19,7 +19,10 @@ void printRow(const FigureRow& row) {
     const bool remark = !row.target.empty() && row.target.front() == '(';
     std::printf("ROW\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", row.figure.c_str(), row.value.c_str(),
                 row.baseline.c_str(), row.baselineValue.c_str(), ratioText(row.ratio).c_str(),
-                row.target.c_str(), remark ? "-" : row.met ? "met" : "MISSED");
+                row.target.c_str(),
+                remark    ? "-"
+                : row.met ? "met"
+                          : "MISSED");
     std::fflush(stdout);
 }
 
