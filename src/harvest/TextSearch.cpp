@@ -5,6 +5,9 @@
 #define SKIMORA_X86_SEARCH 1
 #endif
 
+#include <cstdint>
+#include <cstring>
+
 #include "CpuFeatures.h"
 
 // Every start is a candidate when the first and the last character of x stand in their places;
@@ -37,10 +40,45 @@ char twin(char x) {
     return Fold && x >= 'A' && x <= 'Z' ? static_cast<char>(x + ('a' - 'A')) : x;
 }
 
-// The inner characters of x at `at`; the two ends have been compared already.
+// Eight bytes with the ASCII letters a to z raised to A to Z, all at once: a byte's high bit
+// is set, on its seven low bits, from 'a' on and from past 'z' on; no byte carries into the
+// next, and a byte of 0x80 or more stays as it is.
+constexpr std::uint64_t upperWord(std::uint64_t w) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    const std::uint64_t low = w & (0x7F * ones);
+    const std::uint64_t fromA = low + (0x80 - 'a') * ones;
+    const std::uint64_t pastZ = low + (0x80 - 'z' - 1) * ones;
+    const std::uint64_t lower = fromA & ~pastZ & ~w & (0x80 * ones);
+    return w - (lower >> 2);
+}
+
+template <bool Fold>
+bool sameWord(const char* at, const char* x) {
+    std::uint64_t a;
+    std::uint64_t b;
+    std::memcpy(&a, at, 8);
+    std::memcpy(&b, x, 8);
+    if constexpr (Fold) {
+        a = upperWord(a);
+    }
+    return a == b;
+}
+
+// The inner characters of x at `at`; the two ends have been compared already. From eight
+// characters on, eight at a time (the last eight overlap those before): a candidate is mostly
+// a true match, whose every character is compared.
 template <bool Fold>
 bool innerMatches(const char* at, std::string_view x) {
-    for (std::size_t k = 1; k + 1 < x.size(); ++k) {
+    const std::size_t m = x.size();
+    if (m >= 8) {
+        for (std::size_t k = 0; k + 8 < m; k += 8) {
+            if (!sameWord<Fold>(at + k, x.data() + k)) {
+                return false;
+            }
+        }
+        return sameWord<Fold>(at + m - 8, x.data() + m - 8);
+    }
+    for (std::size_t k = 1; k + 1 < m; ++k) {
         if (!same<Fold>(at[k], x[k])) {
             return false;
         }

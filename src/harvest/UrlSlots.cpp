@@ -27,8 +27,14 @@ std::uint32_t UrlSlots::hashOf(std::string_view text) {
         h ^= h >> 29;
     }
     if (n > 0) {
+        // The last eight bytes, overlapping those hashed before, where the text has eight; a
+        // copy of n bytes would be a call of its own.
         std::uint64_t word = 0;
-        std::memcpy(&word, p, n);
+        if (text.size() >= 8) {
+            std::memcpy(&word, text.data() + text.size() - 8, 8);
+        } else {
+            std::memcpy(&word, p, n);
+        }
         h = (h ^ word) * 0xC4CEB9FE1A85EC53ull;
     }
     h ^= h >> 32;
