@@ -15,6 +15,7 @@
 #include "ErrorBox.h"
 #include "HelpWindow.h"
 #include "MainWindow.h"
+#include "ProgramStyle.h"
 
 using namespace skimora;
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bench::reportPart("app");
     QApplication::setQuitOnLastWindowClosed(false);
+    useProgramStyle();
     QStringList errors;
     ErrorBox::setReporter([&](QWidget*, const QString& message) { errors << message; });
     MainWindowOptions options;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "ErrorBox.h"
+#include "ProgramStyle.h"
 
 namespace skimora::bench {
 
@@ -19,6 +20,7 @@ BenchWindow::BenchWindow(HttpTransport* http) {
     if (!dir_.isValid()) {
         throw std::runtime_error("cannot create a temporary folder");
     }
+    useProgramStyle();  // as the program starts its window
     ErrorBox::setReporter([this](QWidget*, const QString& message) { errors_ << message; });
     MainWindowOptions options;
     options.executablePath = dir_.filePath(QStringLiteral("skimora"));

@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "HelpWindow.h"
 #include "MainWindow.h"
+#include "ProgramStyle.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);  // the main window's close ends the program
     // The window's id for the desktop, so that its entry and icon are found for it.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.skimora.Skimora"));
+    skimora::useProgramStyle();  // before any window is built
 
     skimora::MainWindow form;
     skimora::HelpWindow help;  // hidden until Help > Contents
