@@ -20,8 +20,9 @@ namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
 // What one read moves for a reader that takes the bytes on as they come: well inside the
-// processor's second-level cache, large enough that the reads cost little.
-constexpr std::size_t kReadBlock = 64 * 1024;
+// processor's second-level cache (512 KiB where measured), large enough that the reads cost little:
+// blocks of 64 and 128 KiB measured no faster on a list of a million rows, 16 and 32 KiB slower.
+constexpr std::size_t kReadBlock = 256 * 1024;
 constexpr std::size_t kMaxIo = std::size_t{1} << 30;  // below what one read or write may move
 constexpr int kTempAttempts = 100;
 constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
