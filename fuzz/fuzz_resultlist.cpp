@@ -19,6 +19,24 @@ namespace {
 // Lists this large take seconds an input; their bounds are the unit tests' business.
 constexpr std::int64_t kMaxFuzzedCells = 4096;
 
+// The bytes laid out as the load lays them out while reading: handed on a block at a time, in
+// a buffer that grows (and moves) as they arrive. Blocks of one byte put a block end at every
+// place; blocks of varying sizes, taken from the bytes themselves, leave bytes waiting.
+ResultListLayout layoutInBlocks(std::string_view bytes, std::string& buffer, bool byteByByte) {
+    ResultListBuilder builder;
+    std::size_t step = 0;
+    while (buffer.size() < bytes.size()) {
+        const std::size_t at = buffer.size();
+        const std::size_t block =
+            byteByByte
+                ? 1
+                : 1 + (static_cast<unsigned char>(bytes[step++ % bytes.size()]) * 7 + at) % 150;
+        buffer.append(bytes.substr(at, block));
+        builder.arrived(buffer.data(), buffer.size());
+    }
+    return builder.finish(buffer);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -33,6 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(false, "decoder accepted what the reference refused");
         } catch (const ResultListError& e) {
             FUZZ_CHECK(std::string(e.what()) == refused.what(), "same refusal");
+        }
+        for (const bool byteByByte : {false, true}) {
+            try {
+                std::string buffer;
+                layoutInBlocks(bytes, buffer, byteByByte);
+                FUZZ_CHECK(false, "the load in blocks accepted what the reference refused");
+            } catch (const ResultListError& e) {
+                FUZZ_CHECK(std::string(e.what()) == refused.what(), "same refusal in blocks");
+            }
         }
         return 0;
     }
@@ -53,6 +80,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string owned(bytes);
     ResultListLayout layout = layoutResultList(owned);
     ResultGrid grid;
+    // Laid out a block at a time, the same cells and the same bytes.
+    for (const bool byteByByte : {false, true}) {
+        std::string blocks;
+        const ResultListLayout inBlocks = layoutInBlocks(bytes, blocks, byteByByte);
+        FUZZ_CHECK(inBlocks.cols == layout.cols && inBlocks.rows == layout.rows &&
+                       inBlocks.cells.cols() == layout.cells.cols() &&
+                       inBlocks.cells.rows() == layout.cells.rows(),
+                   "same counts in blocks");
+        FUZZ_CHECK(blocks == owned, "same bytes in blocks");
+        for (int c = 0; c < layout.cells.cols(); ++c) {
+            for (int r = 0; r < layout.cells.rows(); ++r) {
+                const CellSpan a = layout.cells.at(c, r);
+                const CellSpan b = inBlocks.cells.at(c, r);
+                FUZZ_CHECK(a.size == b.size && a.offset == b.offset, "same cell in blocks");
+            }
+        }
+    }
     grid.adopt(std::move(owned), std::move(layout.cells));
     FUZZ_CHECK(grid.colCount() == expected.cols && grid.rowCount() == expected.rows,
                "grid of the file's counts");

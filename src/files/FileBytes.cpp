@@ -19,6 +19,10 @@ namespace skimora {
 namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
+// What one read moves for a reader that takes the bytes on as they come: well inside the
+// processor's second-level cache (512 KiB where measured), large enough that the reads cost little:
+// blocks of 64 and 128 KiB measured no faster on a list of a million rows, 16 and 32 KiB slower.
+constexpr std::size_t kReadBlock = 256 * 1024;
 constexpr std::size_t kMaxIo = std::size_t{1} << 30;  // below what one read or write may move
 constexpr int kTempAttempts = 100;
 constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
@@ -185,6 +189,10 @@ void flushFolderOf(const std::string& target) {
 }  // namespace
 
 std::string readFileBytes(const std::string& path) {
+    return readFileBytes(path, BytesArrived());
+}
+
+std::string readFileBytes(const std::string& path, const BytesArrived& arrived) {
     // O_NONBLOCK: opening a pipe must not wait for its writer before it can be refused.
     FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file.get() < 0) {
@@ -199,23 +207,28 @@ std::string readFileBytes(const std::string& path) {
     if (size > kMaxListFileBytes) {
         tooLarge(size);
     }
-    // One byte more than the size, so that the read that finds the end needs no regrowth. Some
-    // files tell no size (those of /proc) or grow while they are read: they are read a piece
-    // at a time, up to one byte beyond the bound, which then refuses them.
+    // Room for one byte more than the size, so that the read that finds the end needs no
+    // regrowth. Some files tell no size (those of /proc) or grow while they are read: they are
+    // read a piece at a time, up to one byte beyond the bound, which then refuses them.
     const std::size_t limit = static_cast<std::size_t>(kMaxListFileBytes) + 1;
     std::string bytes;
     std::size_t length = 0;
     try {
-        bytes.resize(size > 0 ? static_cast<std::size_t>(size) + 1 : kReadChunk);
+        std::size_t room = size > 0 ? static_cast<std::size_t>(size) + 1 : kReadChunk;
+        bytes.reserve(room);
         for (;;) {
-            if (length == bytes.size()) {
+            if (length == room) {
                 if (length >= limit) {
                     tooLarge(length);
                 }
-                bytes.resize(std::min(bytes.size() * 2, limit));
+                room = std::min(room * 2, limit);
+                bytes.reserve(room);
             }
-            const std::size_t room = std::min(bytes.size() - length, kMaxIo);
-            const ssize_t got = ::read(file.get(), bytes.data() + length, room);
+            // A block at a time, each made part of the string (which zero-fills it) just before
+            // the read fills it: the block is in the cache for the read and for `arrived`.
+            const std::size_t block = std::min(room - length, arrived ? kReadBlock : kMaxIo);
+            bytes.resize(length + block);
+            const ssize_t got = ::read(file.get(), bytes.data() + length, block);
             if (got < 0) {
                 if (errno == EINTR) {
                     continue;
@@ -226,6 +239,9 @@ std::string readFileBytes(const std::string& path) {
                 break;
             }
             length += static_cast<std::size_t>(got);
+            if (arrived) {
+                arrived(bytes.data(), length);
+            }
         }
     } catch (const std::bad_alloc&) {
         fail(ENOMEM);

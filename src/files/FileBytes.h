@@ -19,6 +19,12 @@ inline constexpr std::uint64_t kMaxListFileBytes = std::uint64_t{512} << 20;
 // the file is refused or cannot be opened or read.
 std::string readFileBytes(const std::string& path);
 
+// The same, telling `arrived` after every read that the first `length` bytes of the file stand
+// at `bytes`: a reader can take each block on while it is still in the processor's cache.
+// The buffer may move between calls (a file that grows while it is read), its bytes with it.
+using BytesArrived = std::function<void(char* bytes, std::size_t length)>;
+std::string readFileBytes(const std::string& path, const BytesArrived& arrived);
+
 // Makes `bytes` the content of the file at `path`, creating or replacing it. An existing file
 // that may not be written is refused, as a direct write would refuse it. The bytes go to a new
 // file beside the target, flushed to the disk, which then replaces the target: a save that

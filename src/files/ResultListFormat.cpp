@@ -253,8 +253,11 @@ std::size_t markLineEnds(const char* from, std::size_t words, bool& crBefore, st
     return marked;
 }
 
-// Cuts the lines from `pos` on into the cells, column by column, as readLine would cut them
-// one by one, the bytes ending at the first byte 26. Cells without a line are empty. With
+// Cuts the lines from `progress` on into the cells, column by column, as readLine would cut
+// them one by one, the bytes ending at the first byte 26. `length` bytes are there; with
+// `last` they are all the bytes, and cells without a line are then empty. Before that, only
+// the whole 64-byte words that the bytes reach beyond are cut (the byte behind a CR tells
+// whether a LF belongs to its line end), and the rest waits for the next call. With
 // `terminate` (the bytes, writable) the line end behind every cell becomes a NUL.
 //
 // A result list has thousands of short lines. Going from one line end to the next would make
@@ -262,42 +265,35 @@ std::size_t markLineEnds(const char* from, std::size_t words, bool& crBefore, st
 // time with vector compares, and the lines are then cut from the marks. Where a line starts
 // follows from the end before it alone, so no line waits for the one before it. The same
 // compares find the first byte 26, so the bytes are read once.
-[[gnu::always_inline]] inline void cutCellsIn(std::string_view bytes, std::size_t pos,
-                                              CellPlaces& cells, char* terminate) {
+[[gnu::always_inline]] inline void cutCellsIn(const char* p, std::size_t length, bool last,
+                                              CellPlaces& cells, char* terminate,
+                                              CutProgress& progress) {
     const int cols = cells.cols();
     const int rows = cells.rows();
-    int column = 0;
-    int row = 0;
-    std::uint32_t* offsets = nullptr;
-    std::uint16_t* sizes = nullptr;
-    // Every cell that no line reaches is empty.
-    const auto emptyTheRest = [&] {
-        for (; column < cols; ++column, row = 0) {
-            std::fill(cells.offsets(column) + row, cells.offsets(column) + rows, 0);
-            std::fill(cells.sizes(column) + row, cells.sizes(column) + rows, 0);
-        }
-    };
-    if (cols == 0 || rows == 0) {
+    if (progress.done || cols == 0 || rows == 0) {
+        progress.done = true;
         return;
     }
-    offsets = cells.offsets(0);
-    sizes = cells.sizes(0);
-    const char* const p = bytes.data();
-    std::size_t n = bytes.size();  // where the text ends: its end, or its first byte 26
-    std::size_t start = pos;       // where the next line begins
+    int column = progress.column;
+    int row = progress.row;
+    std::uint32_t* offsets = cells.offsets(column);
+    std::uint16_t* sizes = cells.sizes(column);
+    // Where the text ends: its end, or its first byte 26.
+    std::size_t n = progress.ended ? progress.end : length;
+    std::size_t start = progress.start;  // where the next line begins
     // Ends the line at e, a CR or LF; false once every cell has its line.
     const auto lineEnd = [&](std::size_t e) {
         const bool crLf = p[e] == '\r' && e + 1 < n && p[e + 1] == '\n';
         if (terminate != nullptr) {
             terminate[e] = '\0';
         }
-        const std::size_t length = e - start;
+        const std::size_t size = e - start;
         offsets[row] = static_cast<std::uint32_t>(start);
-        if (length < CellPlaces::kLongSize) [[likely]] {
-            sizes[row] = static_cast<std::uint16_t>(length);
+        if (size < CellPlaces::kLongSize) [[likely]] {
+            sizes[row] = static_cast<std::uint16_t>(size);
         } else {
             sizes[row] = CellPlaces::kLongSize;
-            cells.setLongSize(column, row, static_cast<std::uint32_t>(length));
+            cells.setLongSize(column, row, static_cast<std::uint32_t>(size));
         }
         start = e + (crLf ? 2 : 1);
         if (++row == rows) {
@@ -310,13 +306,22 @@ std::size_t markLineEnds(const char* from, std::size_t words, bool& crBefore, st
         }
         return true;
     };
+    // Every cell that no line reaches is empty.
+    const auto emptyTheRest = [&] {
+        for (; column < cols; ++column, row = 0) {
+            std::fill(cells.offsets(column) + row, cells.offsets(column) + rows, 0);
+            std::fill(cells.sizes(column) + row, cells.sizes(column) + rows, 0);
+        }
+    };
     constexpr std::size_t kStretchWords = 256;  // 16 KiB marked at once
     std::uint64_t marks[kStretchWords];
-    bool crBefore = false;
-    bool ended = false;  // a byte 26 was found
-    std::size_t i = pos;
-    while (!ended && n - i >= 64) {
-        const std::size_t words = std::min((n - i) / 64, kStretchWords);
+    bool crBefore = progress.crBefore;
+    bool ended = progress.ended;  // a byte 26 was found
+    std::size_t i = progress.next;
+    // The bytes that may be cut now.
+    const std::size_t known = last ? n : (length > 0 ? length - 1 : 0);
+    while (!ended && i + 64 <= known) {
+        const std::size_t words = std::min((known - i) / 64, kStretchWords);
         std::uint64_t subs = 0;
         const std::size_t marked = markLineEnds(p + i, words, crBefore, marks, subs);
         if (subs != 0) {
@@ -329,12 +334,24 @@ std::size_t markLineEnds(const char* from, std::size_t words, bool& crBefore, st
         for (std::size_t w = 0; w < marked; ++w) {
             for (std::uint64_t bits = marks[w]; bits != 0; bits &= bits - 1) {
                 if (!lineEnd(i + 64 * w + static_cast<std::size_t>(std::countr_zero(bits)))) {
+                    progress.done = true;
                     return;
                 }
             }
         }
         i += 64 * marked;
     }
+    if (!last) {
+        progress.column = column;
+        progress.row = row;
+        progress.start = start;
+        progress.next = i;
+        progress.end = n;
+        progress.crBefore = crBefore;
+        progress.ended = ended;
+        return;
+    }
+    progress.done = true;
     for (; !ended && i < n; ++i) {
         if (p[i] == kEndOfText) {
             n = i;
@@ -361,35 +378,41 @@ std::size_t markLineEnds(const char* from, std::size_t words, bool& crBefore, st
     emptyTheRest();
 }
 
-void cutCellsPlain(std::string_view bytes, std::size_t pos, CellPlaces& cells, char* terminate) {
-    cutCellsIn(bytes, pos, cells, terminate);
+void cutCellsPlain(const char* p, std::size_t length, bool last, CellPlaces& cells, char* terminate,
+                   CutProgress& progress) {
+    cutCellsIn(p, length, last, cells, terminate, progress);
 }
 
 #if defined(__x86_64__)
 // The same cut where AVX2 is at hand, and with it the bit instructions (BMI) that find and
 // clear a word's marks in one step each.
-__attribute__((target("avx2,bmi,bmi2"))) void cutCellsBmi(std::string_view bytes, std::size_t pos,
-                                                          CellPlaces& cells, char* terminate) {
-    cutCellsIn(bytes, pos, cells, terminate);
+__attribute__((target("avx2,bmi,bmi2"))) void cutCellsBmi(const char* p, std::size_t length,
+                                                          bool last, CellPlaces& cells,
+                                                          char* terminate, CutProgress& progress) {
+    cutCellsIn(p, length, last, cells, terminate, progress);
 }
 #endif
 
-void cutCells(std::string_view bytes, std::size_t pos, CellPlaces& cells, char* terminate) {
+void cutCells(const char* p, std::size_t length, bool last, CellPlaces& cells, char* terminate,
+              CutProgress& progress) {
 #if defined(__x86_64__)
     if (haveAvx2()) {
-        cutCellsBmi(bytes, pos, cells, terminate);
+        cutCellsBmi(p, length, last, cells, terminate, progress);
         return;
     }
 #endif
-    cutCellsPlain(bytes, pos, cells, terminate);
+    cutCellsPlain(p, length, last, cells, terminate, progress);
+}
+
+[[noreturn]] void tooLargeText(std::size_t size) {
+    throw ResultListError("Result list too large: " + std::to_string(size >> 20) + " MiB");
 }
 
 // The cells of a list from its bytes; with `terminate` the line end behind every non-empty
 // cell becomes a NUL.
 ResultListLayout layout(std::string_view bytes, char* terminate) {
     if (bytes.size() > CellPlaces::kMaxText) {
-        throw ResultListError("Result list too large: " + std::to_string(bytes.size() >> 20) +
-                              " MiB");
+        tooLargeText(bytes.size());
     }
     // The counts are read first from all the bytes; a byte 26 among the bytes they took means
     // the text ended there, so they are read again from the bytes ahead of it, and only then
@@ -417,7 +440,9 @@ ResultListLayout layout(std::string_view bytes, char* terminate) {
     list.cols = cols;
     list.rows = rows;
     list.cells = CellPlaces(cols, rows);
-    cutCells(bytes, cursor.position(), list.cells, terminate);
+    CutProgress progress;
+    progress.start = progress.next = cursor.position();
+    cutCells(bytes.data(), bytes.size(), true, list.cells, terminate, progress);
     return list;
 }
 
@@ -529,6 +554,61 @@ std::string encodeResultList(const ResultGrid& grid) {
 
 ResultListLayout layoutResultList(std::string& bytes) {
     return layout(bytes, bytes.data());
+}
+
+void ResultListBuilder::arrived(char* bytes, std::size_t length) {
+    // Counts further in than this are rare enough to wait for the whole list.
+    constexpr std::size_t kCountsWindow = 4096;
+    if (stage_ == Stage::Counts) {
+        LineCursor cursor(std::string_view(bytes, length));
+        std::int32_t cols = 0;
+        std::int32_t rows = 0;
+        bool refused = false;
+        try {
+            cols = cursor.readCount();
+            rows = cursor.readCount();
+        } catch (const ResultListError&) {
+            refused = true;
+        }
+        if (cursor.position() >= length) {
+            // The bytes so far do not tell where the counts end (nor whether a LF follows the
+            // last CR).
+            if (length >= kCountsWindow) {
+                stage_ = Stage::Whole;
+            }
+            return;
+        }
+        // A refusal, or a byte 26 among the counts, is for layout() to decide on all the bytes.
+        if (refused || findByte(bytes, kEndOfText, cursor.position()) != nullptr) {
+            stage_ = Stage::Whole;
+            return;
+        }
+        try {
+            checkSize(cols, rows);
+        } catch (const ResultListError&) {
+            stage_ = Stage::Whole;
+            return;
+        }
+        list_.cols = cols;
+        list_.rows = rows;
+        list_.cells = CellPlaces(cols, rows);
+        progress_.start = progress_.next = cursor.position();
+        stage_ = Stage::Cells;
+    }
+    if (stage_ == Stage::Cells) {
+        cutCells(bytes, length, false, list_.cells, bytes, progress_);
+    }
+}
+
+ResultListLayout ResultListBuilder::finish(std::string& bytes) {
+    if (stage_ != Stage::Cells) {
+        return layout(bytes, bytes.data());
+    }
+    if (bytes.size() > CellPlaces::kMaxText) {
+        tooLargeText(bytes.size());
+    }
+    cutCells(bytes.data(), bytes.size(), true, list_.cells, bytes.data(), progress_);
+    return std::move(list_);
 }
 
 ResultListCells decodeResultList(std::string_view bytes) {

@@ -34,6 +34,37 @@ struct ResultListLayout {
     CellPlaces cells;
 };
 
+// How far the cells of a list have been cut from its bytes (see ResultListBuilder).
+struct CutProgress {
+    int column = 0;
+    int row = 0;
+    std::size_t start = 0;  // where the next line begins
+    std::size_t next = 0;   // the first byte not yet looked at
+    std::size_t end = 0;    // where the text ends, once a byte 26 was found
+    bool crBefore = false;  // the byte before `next` is a CR
+    bool ended = false;     // a byte 26 was found
+    bool done = false;      // no more cells to cut
+};
+
+// Lays a list out as layoutResultList does while its bytes arrive, a block at a time: each
+// block is cut right after it was read, while it is still in the processor's cache, instead
+// of reading all the bytes back from memory once the file is in. Where the counts do not stand
+// complete and sound in the first few KiB, the whole list is laid out once it is in.
+class ResultListBuilder {
+public:
+    // The first `length` bytes of the list are at `bytes` (writable, and perhaps moved since
+    // the last call); more may follow. The bytes seen before stay as they were.
+    void arrived(char* bytes, std::size_t length);
+    // Every byte is in: `bytes` is the whole list, and the result is layoutResultList's.
+    ResultListLayout finish(std::string& bytes);
+
+private:
+    enum class Stage { Counts, Cells, Whole };
+    Stage stage_ = Stage::Counts;
+    ResultListLayout list_;
+    CutProgress progress_;
+};
+
 // The bytes of a result list file for this grid: column count, row count, then every cell
 // column by column, row 0 first; every line ends in CR LF.
 std::string encodeResultList(const ResultGrid& grid);

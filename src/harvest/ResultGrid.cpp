@@ -57,14 +57,24 @@ void CellPlaces::appendRow() {
 }
 
 bool CellPlaces::inside(std::size_t size) const {
-    // One pass without a branch per cell: the largest end of the column's short cells.
+    // One pass without a branch per cell: the largest end of the column's short cells, kept
+    // for four rows side by side, so that no row waits for the comparison of the one before.
+    constexpr std::size_t kSide = 4;
+    const auto rows = static_cast<std::size_t>(rows_);
     for (const Column& c : columns_) {
-        std::uint64_t furthest = 0;
-        for (std::size_t r = 0; r < static_cast<std::size_t>(rows_); ++r) {
-            const std::uint64_t end = std::uint64_t{c.offsets[r]} + c.sizes[r];
-            furthest = end > furthest ? end : furthest;
+        std::uint64_t furthest[kSide] = {};
+        std::size_t r = 0;
+        for (; r + kSide <= rows; r += kSide) {
+            for (std::size_t k = 0; k < kSide; ++k) {
+                const std::uint64_t end = std::uint64_t{c.offsets[r + k]} + c.sizes[r + k];
+                furthest[k] = end > furthest[k] ? end : furthest[k];
+            }
         }
-        if (furthest > size) {
+        for (; r < rows; ++r) {
+            const std::uint64_t end = std::uint64_t{c.offsets[r]} + c.sizes[r];
+            furthest[0] = end > furthest[0] ? end : furthest[0];
+        }
+        if (*std::max_element(furthest, furthest + kSide) > size) {
             return false;
         }
     }

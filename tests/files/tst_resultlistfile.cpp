@@ -340,6 +340,22 @@ void TestResultListFile::readsCountsAndLines_data() {
     QTest::newRow("count word cut after 32 characters")
         << QByteArray(std::string(32, '0').append("7\r\n1\r\n").c_str()) << 0 << 1
         << QByteArrayList{};
+    // A load cuts each block it reads at once (256 KiB): counts further in than its first
+    // 4 KiB, and a line end or a byte 26 at a block's end, read as anywhere else.
+    QTest::newRow("counts behind 10000 blank lines")
+        << QByteArray(std::string(10000, '\n').append("2\r\n2\r\na\r\nb\r\nc\r\nd\r\n").c_str())
+        << 2 << 2 << twoByTwo;
+    // The counts take 64 bytes, so that the cells' bytes are cut in 64-byte words from a
+    // block's start to its end.
+    constexpr int kBlock = 256 * 1024;
+    const QByteArray counts = "1\r\n2" + QByteArray(58, ' ') + "\r\n";
+    const QByteArray longCell(kBlock - 64 - 1, 'x');  // its CR is the block's last byte
+    QTest::newRow("CR at a block's end, its LF in the next")
+        << (counts + longCell + "\r\nb\r\n") << 1 << 2 << QByteArrayList{longCell, "b"};
+    const QByteArray shorterCell = longCell.chopped(1);  // its CR LF end the block
+    QTest::newRow("byte 26 as a block's first byte")
+        << ("1\r\n3" + QByteArray(58, ' ') + "\r\n" + shorterCell + "\r\n\x1a" + "c\r\n") << 1 << 3
+        << QByteArrayList{shorterCell, "", ""};
     QTest::newRow("blanks inside cells kept")
         << QByteArray("1\r\n3\r\n  lead\r\ntrail \t\r\n \r\n") << 1 << 3
         << QByteArrayList{"  lead", "trail \t", " "};
