@@ -57,8 +57,8 @@ private slots:
     void longLinesPassUnread();
     void largeFileIsRewrittenWhole();
     void linkStaysALink();
-    void lockedFolderWritableFileIsWrittenInPlace();
-    void readOnlyFileIsAFailure();
+    void fileProtectionIsHonoured_data();
+    void fileProtectionIsHonoured();
 };
 
 void TestSettings::readsValuesAsTheyStand_data() {
@@ -260,42 +260,35 @@ void TestSettings::linkStaysALink() {
     QCOMPARE(readBytes(real), QByteArray("[Data]\nKeyProxyHost=new\nKeyProxyPort=2\n"));
 }
 
-void TestSettings::lockedFolderWritableFileIsWrittenInPlace() {
-    QTemporaryDir dir;
-    const QString folder = dir.filePath("config");
-    QDir().mkpath(folder);
-    const QString path = folder + "/skimini";
-    writeBytes(path, "[Data]\nKeyProxyHost=old\n");
-    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                  QFile::ExeOwner | QFile::ReadOther |
-                                                  QFile::ExeOther));
-    QVERIFY(QFile::setPermissions(
-        folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
-    QVERIFY(QFile::setPermissions(
-        path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther));
-    {
-        const AsOrdinaryUser user;
-        if (!user.bound()) {
-            QSKIP("cannot leave root's rights, which pass every permission");
-        }
-        writeProxySettings(path, {"new", "3"});
-    }
-    QCOMPARE(readBytes(path), QByteArray("[Data]\nKeyProxyHost=new\nKeyProxyPort=3\n"));
+void TestSettings::fileProtectionIsHonoured_data() {
+    QTest::addColumn<bool>("folderWritable");
+    QTest::addColumn<bool>("fileWritable");
+    QTest::addColumn<bool>("written");
+    // The folder takes no new file: the file is rewritten in place.
+    QTest::newRow("locked folder, writable file") << false << true << true;
+    // The folder takes new files, so only the file's own protection stands in the way.
+    QTest::newRow("writable folder, read-only file") << true << false << false;
 }
 
-void TestSettings::readOnlyFileIsAFailure() {
-    // The folder takes new files, so only the file's own protection stands in the way.
+void TestSettings::fileProtectionIsHonoured() {
+    QFETCH(bool, folderWritable);
+    QFETCH(bool, fileWritable);
+    QFETCH(bool, written);
     QTemporaryDir dir;
     const QString folder = dir.filePath("config");
     QDir().mkpath(folder);
     const QString path = folder + "/skimini";
     writeBytes(path, "[Data]\nKeyProxyHost=old\n");
-    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                  QFile::ExeOwner | QFile::ReadOther |
-                                                  QFile::ExeOther));
-    QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
-    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadOther));
-    bool failed = false;
+    const auto everyone = [](bool write) {
+        QFileDevice::Permissions p = QFile::ReadOwner | QFile::ReadOther;
+        return write ? p | QFile::WriteOwner | QFile::WriteOther : p;
+    };
+    QVERIFY(QFile::setPermissions(
+        dir.path(), everyone(false) | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(folder,
+                                  everyone(folderWritable) | QFile::ExeOwner | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(path, everyone(fileWritable)));
+    QString failure;
     {
         const AsOrdinaryUser user;
         if (!user.bound()) {
@@ -304,11 +297,17 @@ void TestSettings::readOnlyFileIsAFailure() {
         try {
             writeProxySettings(path, {"new", "3"});
         } catch (const std::runtime_error& e) {
-            failed = QString::fromStdString(e.what()).startsWith("Unable to write to ");
+            failure = QString::fromStdString(e.what());
         }
     }
-    QVERIFY(failed);
-    QCOMPARE(readBytes(path), QByteArray("[Data]\nKeyProxyHost=old\n"));
+    QFile::setPermissions(folder, everyone(true) | QFile::ExeOwner);
+    if (written) {
+        QCOMPARE(failure, QString());
+        QCOMPARE(readBytes(path), QByteArray("[Data]\nKeyProxyHost=new\nKeyProxyPort=3\n"));
+    } else {
+        QVERIFY2(failure.startsWith("Unable to write to "), qPrintable(failure));
+        QCOMPARE(readBytes(path), QByteArray("[Data]\nKeyProxyHost=old\n"));
+    }
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"skimini"});
 }
 
