@@ -244,24 +244,24 @@ std::string readRaw(const std::string& path) {
     return bytes;
 }
 
-void benchListFile(const std::vector<Row>& rows, const MeasureOptions& options) {
-    FreshHarvest source;
-    for (const Row& r : rows) {
-        acceptHit(source.harvest, r.engine, r.title, r.address);
-    }
+// Times the save of `source` and the load of what it wrote, each beside the plain write() and
+// fsync() or read() of the same bytes, and checks that the load gives back those bytes. The
+// source is dropped once saved, so that a large list is loaded without it beside it.
+void benchSaveAndLoad(std::unique_ptr<ResultGrid> source, const std::string& bytes,
+                      const std::string& rows, double saveTarget, double loadTarget,
+                      const MeasureOptions& options) {
     const TempFolder folder;
     const std::string listPath = folder.file("list.skz");
     const std::string rawPath = folder.file("raw.skz");
-    const std::string bytes = encodeResultList(source.grid);
-    printNote("result list: " + std::to_string(kListRows) + " rows, " + mebibytes(bytes.size()) +
-              ", in the system's temporary folder");
+    const auto target = [](double ratio) { return "<= " + ratioText(ratio); };
 
-    const Work save{[&] { writeResultList(source.grid, listPath); }};
+    const Work save{[&] { writeResultList(*source, listPath); }};
     const Work rawWrite{[&] { writeRaw(rawPath, bytes, true); }};
     const PairTiming s = measurePair(save, rawWrite, options);
-    printRow({"save a 5000-row result list", milliseconds(s.figure),
+    printRow({"save a " + rows + " result list", milliseconds(s.figure),
               "write() and fsync() of the same bytes", milliseconds(s.baseline), s.ratio(),
-              "<= 3.00x", s.ratio() <= 3.0});
+              target(saveTarget), s.ratio() <= saveTarget});
+    source.reset();
 
     std::unique_ptr<ResultGrid> loaded;
     const Work load{[&] {
@@ -275,9 +275,22 @@ void benchListFile(const std::vector<Row>& rows, const MeasureOptions& options) 
     if (encodeResultList(*loaded) != bytes) {
         throw std::runtime_error("the loaded list differs from the saved one");
     }
+    loaded.reset();
     const PairTiming l = measurePair(load, rawRead, options);
-    printRow({"load a 5000-row result list", milliseconds(l.figure), "read() of the same bytes",
-              milliseconds(l.baseline), l.ratio(), "<= 2.50x", l.ratio() <= 2.5});
+    printRow({"load a " + rows + " result list", milliseconds(l.figure), "read() of the same bytes",
+              milliseconds(l.baseline), l.ratio(), target(loadTarget), l.ratio() <= loadTarget});
+}
+
+void benchListFile(const std::vector<Row>& rows, const MeasureOptions& options) {
+    auto source = std::make_unique<FreshHarvest>();
+    for (const Row& r : rows) {
+        acceptHit(source->harvest, r.engine, r.title, r.address);
+    }
+    const std::string bytes = encodeResultList(source->grid);
+    printNote("result list: " + std::to_string(kListRows) + " rows, " + mebibytes(bytes.size()) +
+              ", in the system's temporary folder");
+    auto grid = std::make_unique<ResultGrid>(std::move(source->grid));
+    benchSaveAndLoad(std::move(grid), bytes, "5000-row", 3.0, 2.5, options);
 }
 
 // A grid of `results` rows as a long series of runs would leave it: the 5000 hits of the
@@ -313,35 +326,16 @@ void benchLargeListFile(const MeasureOptions& options) {
     large.rounds = std::min(options.rounds, 5);  // each call moves 100 MiB
     // The header and the empty last row make up the list's million rows with the results.
     std::unique_ptr<ResultGrid> source = largeGrid(kLargeListRows - 2);
-    const TempFolder folder;
-    const std::string listPath = folder.file("large.skz");
-    const std::string rawPath = folder.file("raw.skz");
     const std::string bytes = encodeResultList(*source);
     const std::string rows = std::to_string(kLargeListRows / 1000000) + ",000,000-row";
     printNote("large result list: " + std::to_string(kLargeListRows) + " rows, " +
               mebibytes(static_cast<double>(bytes.size())) + "; the save flushes to disk, so " +
               "its baseline is write() and fsync() of the same bytes");
+    benchSaveAndLoad(std::move(source), bytes, rows, 2.0, 2.0, large);
 
-    const Work save{[&] { writeResultList(*source, listPath); }};
-    const Work rawWrite{[&] { writeRaw(rawPath, bytes, true); }};
-    const PairTiming s = measurePair(save, rawWrite, large);
-    printRow({"save a " + rows + " result list", milliseconds(s.figure),
-              "write() and fsync() of the same bytes", milliseconds(s.baseline), s.ratio(),
-              "<= 2.00x", s.ratio() <= 2.0});
-    source.reset();
-
-    std::unique_ptr<ResultGrid> loaded;
-    const Work load{[&] {
-                        readResultList(listPath, *loaded);
-                        keep(loaded->rowCount());
-                    },
-                    [&] { loaded = std::make_unique<ResultGrid>(); }};
-    const Work rawRead{[&] { keep(readRaw(listPath).size()); }};
-    const PairTiming l = measurePair(load, rawRead, large);
-    printRow({"load a " + rows + " result list", milliseconds(l.figure), "read() of the same bytes",
-              milliseconds(l.baseline), l.ratio(), "<= 2.00x", l.ratio() <= 2.0});
-
-    loaded.reset();
+    const TempFolder folder;
+    const std::string listPath = folder.file("large.skz");
+    writeRaw(listPath, bytes);
     auto grid = std::make_unique<ResultGrid>();
     const std::size_t before = heapInUse();
     readResultList(listPath, *grid);
