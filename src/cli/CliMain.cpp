@@ -11,6 +11,9 @@ template <class... F>
 struct Visit : F... {
     using F::operator()...;
 };
+// Spelled out for the compilers that do not yet deduce an aggregate's arguments (clang 14).
+template <class... F>
+Visit(F...) -> Visit<F...>;
 
 }  // namespace
 
