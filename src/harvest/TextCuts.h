@@ -20,6 +20,12 @@ public:
 // Position of the first X in T, letter case significant; 0 when X does not occur.
 Pos posOf(std::string_view x, std::string_view t);
 
+// The character raised to upper case if it is one of the ASCII letters a to z: the one case
+// fold of the whole program (engine keys, markers in any case, settings names).
+constexpr char upperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+}
+
 // T with the ASCII letters a to z raised to A to Z.
 std::string upperAscii(std::string_view t);
 
