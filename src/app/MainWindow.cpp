@@ -234,7 +234,7 @@ void MainWindow::onAdvancedChosen() {
 
 void MainWindow::onEngineToggled(EngineId e, bool ticked) {
     state_.engineDone[e] = !ticked;
-    if (ticked && e != EngineId::Infoseek) {
+    if (ticked && !engineRow(e).keepsAllEnginesTicked) {
         allEnginesBox_->setChecked(false);
     }
 }
@@ -245,8 +245,8 @@ void MainWindow::onAllEnginesToggled(bool ticked) {
     }
 }
 
-void MainWindow::onAltaVistaQueryChanged() {
-    if (engines_[EngineId::AltaVista].check->isChecked()) {
+void MainWindow::onAdvancedQueryChanged(EngineId e) {
+    if (engineRow(e).queryEditEnablesSearch && engines_[e].check->isChecked()) {
         searchButton_->setEnabled(true);
     }
 }

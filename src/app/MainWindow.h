@@ -87,7 +87,7 @@ public slots:
     void onAdvancedChosen();
     void onEngineToggled(EngineId e, bool ticked);
     void onAllEnginesToggled(bool ticked);
-    void onAltaVistaQueryChanged();
+    void onAdvancedQueryChanged(EngineId e);
 
     // The run
     void onSearchClicked();

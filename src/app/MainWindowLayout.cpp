@@ -22,10 +22,12 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "ButtonPictures.h"
 #include "ClickLabel.h"
+#include "EngineControlNames.h"
 #include "MainWindow.h"
 #include "MakerPages.h"
 #include "ProgramIcon.h"
@@ -392,56 +394,46 @@ QWidget* MainWindow::buildAdvancedTab() {
     advancedTab_ = page;
     advancedTab_->setObjectName(QStringLiteral("AdvSheet"));
     auto* grid = new QGridLayout;
-    struct Row {
-        EngineId id;
-        const char* check;
-        const char* caption;
-        const char* query;
-        const char* total;
-    };
-    static constexpr Row rows[] = {
-        {EngineId::Infoseek, "WEngInfoC", "&Infoseek", "WInfoQ", "NumSeekL"},
-        {EngineId::AltaVista, "WEngAltaC", "Alta&Vista", "WAltaQ", "NumAltal"},
-        {EngineId::Excite, "WEngExcC", "&Excite", "WExciteQ", "NumExciteL"},
-        {EngineId::HotBot, "WEngHotC", "Hot&Bot", "WHotQ", "NumHotBotL"},
-        {EngineId::Lycos, "WEngLycC", "Ly&cos", "WLycosQ", "NumLycosL"},
-        {EngineId::WebCrawler, "WEngWebcC", "&WebCrawler", "wCrawQ", "NumWebCrawlL"},
-        {EngineId::Yahoo, "WEngYahooC", "&Yahoo", "WYahooQ", "NumYahooL"},
-    };
-    int i = 0;
-    for (const Row& row : rows) {
+    // Each column of places holds a check box, a query box and a total label, then a gap.
+    constexpr int kGridColumnsPerPlace = 4;
+    const auto gridColumn = [](int placeColumn) { return placeColumn * kGridColumnsPerPlace; };
+    int lastColumn = kAllEnginesPlace.column;
+    int lastRow = kAllEnginesPlace.row;
+    for (const EngineRow& row : kEngineTable) {
+        const EngineControlNames& names = controlNames(row.id);
         EngineControls& c = engines_[row.id];
-        c.check = new QCheckBox(QString::fromLatin1(row.caption), advancedTab_);
-        c.check->setObjectName(QString::fromLatin1(row.check));
+        c.check = new QCheckBox(QString::fromLatin1(names.caption), advancedTab_);
+        c.check->setObjectName(QString::fromLatin1(names.check));
         c.query = new QLineEdit(advancedTab_);
-        c.query->setObjectName(QString::fromLatin1(row.query));
+        c.query->setObjectName(QString::fromLatin1(names.query));
         c.query->setMinimumWidth(140);
-        c.query->setAccessibleName(QString::fromLatin1(gridName(row.id).data()) +
+        c.query->setAccessibleName(QString::fromLatin1(row.gridName.data()) +
                                    QStringLiteral(" query"));
-        c.total = makeLabel(QStringLiteral("[0]"), advancedTab_, row.total);
-        c.total->setAccessibleDescription(QString::fromLatin1(gridName(row.id).data()) +
+        c.total = makeLabel(QStringLiteral("[0]"), advancedTab_, names.total);
+        c.total->setAccessibleDescription(QString::fromLatin1(row.gridName.data()) +
                                           QStringLiteral(" total"));
         c.total->setMinimumWidth(60);
-        const int r = i % 4;
-        const int col = (i / 4) * 4;
-        grid->addWidget(c.check, r, col);
-        grid->addWidget(c.query, r, col + 1);
-        grid->addWidget(c.total, r, col + 2);
-        ++i;
+        const int column = gridColumn(row.place.column);
+        grid->addWidget(c.check, row.place.row, column);
+        grid->addWidget(c.query, row.place.row, column + 1);
+        grid->addWidget(c.total, row.place.row, column + 2);
+        lastColumn = std::max(lastColumn, row.place.column);
+        lastRow = std::max(lastRow, row.place.row);
         const EngineId id = row.id;
         connect(c.check, &QCheckBox::toggled, this,
                 [this, id](bool on) { onEngineToggled(id, on); });
+        connect(c.query, &QLineEdit::textChanged, this, [this, id] { onAdvancedQueryChanged(id); });
     }
     allEnginesBox_ = new QCheckBox(QStringLiteral("All En&gines"), advancedTab_);
     allEnginesBox_->setObjectName(QStringLiteral("WEngAllC"));
-    grid->addWidget(allEnginesBox_, 3, 4);
-    grid->setColumnMinimumWidth(3, 12);
-    grid->setColumnStretch(7, 1);
-    grid->setRowStretch(4, 1);
+    grid->addWidget(allEnginesBox_, kAllEnginesPlace.row, gridColumn(kAllEnginesPlace.column));
+    for (int column = 0; column < lastColumn; ++column) {
+        grid->setColumnMinimumWidth(gridColumn(column) + 3, 12);
+    }
+    grid->setColumnStretch(gridColumn(lastColumn) + 3, 1);
+    grid->setRowStretch(lastRow + 1, 1);
     page->setLayoutLater(grid);
     connect(allEnginesBox_, &QCheckBox::toggled, this, &MainWindow::onAllEnginesToggled);
-    connect(engines_[EngineId::AltaVista].query, &QLineEdit::textChanged, this,
-            &MainWindow::onAltaVistaQueryChanged);
     return advancedTab_;
 }
 

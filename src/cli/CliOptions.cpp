@@ -30,7 +30,7 @@ const char* const kHelp =
     "                         engine; once per engine. The engines given a query are asked\n"
     "                         unless --engines says otherwise\n"
     "  --engines LIST         the engines to ask, comma-separated, in any letter case:\n"
-    "                         Infoseek, AltaVista, Excite, HotBot, Lycos, WebCrawler, Yahoo,\n"
+    "                         {engine names}\n"
     "                         or All (the default: All, as \"All Engines\")\n"
     "  --proxy HOST[:PORT]    the proxy, as the Setup tab's \"Proxy Host\" box (without a port\n"
     "                         the settings file's proxy port is used); --proxy \"\" asks the\n"
@@ -62,6 +62,32 @@ struct Options {
     QCommandLineOption format{QStringLiteral("format"), QString(), QStringLiteral("format")};
     QCommandLineOption quiet{{QStringLiteral("q"), QStringLiteral("quiet")}};
 };
+
+// kHelp with the engines' names where it asks for them: each followed by a comma, wrapped to
+// the options' description column.
+QString helpText() {
+    constexpr qsizetype kIndent = 25;
+    constexpr qsizetype kWidth = 88;
+    QString names;
+    qsizetype lineWidth = kIndent;
+    for (const EngineRow& engine : kEngineTable) {
+        const QString name =
+            QLatin1String(engine.gridName.data(), qsizetype(engine.gridName.size())) +
+            QLatin1Char(',');
+        if (!names.isEmpty()) {
+            if (lineWidth + 1 + name.size() > kWidth) {
+                names += QLatin1Char('\n') + QString(kIndent, QLatin1Char(' '));
+                lineWidth = kIndent;
+            } else {
+                names += QLatin1Char(' ');
+                lineWidth += 1;
+            }
+        }
+        names += name;
+        lineWidth += name.size();
+    }
+    return QString::fromLatin1(kHelp).replace(QLatin1String("{engine names}"), names);
+}
 
 [[noreturn]] void refuse(const QString& message) {
     throw UsageError(message.toStdString());
@@ -211,7 +237,7 @@ Command parseCommandLine(const QStringList& arguments) {
         refuse(parser.errorText());
     }
     if (parser.isSet(o.help)) {
-        return HelpCommand{QString::fromLatin1(kHelp)};
+        return HelpCommand{helpText()};
     }
     if (parser.isSet(o.version)) {
         return VersionCommand{QStringLiteral("skimora-cli " SKIMORA_VERSION "\n")};

@@ -52,7 +52,7 @@ private:
     StatusLine& statusLine_;
     std::string status_ = "Ready";
     bool searchEnabled_ = true;
-    PerEngine<std::string> totals_ = {{"[0]", "[0]", "[0]", "[0]", "[0]", "[0]", "[0]"}};
+    PerEngine<std::string> totals_ = PerEngine<std::string>::filledWith("[0]");
     std::function<void()> fetchStarting_;
 };
 

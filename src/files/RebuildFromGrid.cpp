@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 
 #include "ResultListFile.h"
 #include "TextCuts.h"
@@ -20,12 +21,9 @@ void rebuildFromGrid(const ResultGrid& grid, HarvestState& state) {
         if (r < slots) {
             state.urlList[static_cast<std::size_t>(r)] = grid.cell(kAddressColumn, r);
         }
-        const std::string engine = upperAscii(grid.cell(kEngineColumn, r));
-        for (EngineId e : kAllEngines) {
-            if (engine == engineKey(e)) {
-                state.engineHits[e] += 1;
-                break;
-            }
+        if (const std::optional<EngineId> e =
+                engineWithKey(upperAscii(grid.cell(kEngineColumn, r)))) {
+            state.engineHits[*e] += 1;
         }
     }
     // Every row but the last counts, as far as its address was stored.

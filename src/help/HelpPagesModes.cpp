@@ -1,8 +1,17 @@
 // The pages on what the program offers and on its searching modes.
+#include "EngineId.h"
 #include "HelpPageKit.h"
 #include "HelpWindow.h"
 
 namespace skimora {
+
+namespace {
+
+QString latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+}  // namespace
 
 QWidget* HelpWindow::buildOverview() {
     HelpTopic t =
@@ -113,16 +122,10 @@ QWidget* HelpWindow::buildAdvancedModeContinued() {
     b.text("engines then look for the name and not for the ordinary word.");
     b.gap();
     b.text("Each engine offers further kinds of search. Its own search help tells you more:");
-    const char* const helpPages[][2] = {
-        {"Infoseek", "http://www.infoseek.com/Help?pg=SearchHelp.html"},
-        {"AltaVista", "http://www.altavista.com/av/content/help.htm"},
-        {"Excite", "http://www.excite.com/Info/searching.html"},
-        {"HotBot", "http://www.hotbot.com/help/"},
-        {"Lycos", "http://www.lycos.com/help/"},
-        {"WebCrawler", "http://www.webcrawler.com/help/"},
-    };
-    for (const auto& [engine, address] : helpPages) {
-        b.line().column(QString::fromLatin1(engine), 100).copyable(QString::fromLatin1(address));
+    for (const EngineRow& engine : kEngineTable) {
+        if (!engine.helpPage.empty()) {
+            b.line().column(latin1(engine.gridName), 100).copyable(latin1(engine.helpPage));
+        }
     }
     return t.panel;
 }

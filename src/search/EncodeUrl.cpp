@@ -43,41 +43,37 @@ std::string N(std::int64_t x) {
     return std::to_string(x);
 }
 
-std::string http(const std::string& host) {
-    return "http://" + host;
+std::string http(std::string_view host) {
+    return "http://" + std::string(host);
 }
 
-std::optional<EngineId> engineOfKey(std::string_view key) {
-    const std::string upper = upperAscii(key);
-    for (EngineId e : kAllEngines) {
-        if (upper == engineKey(e)) {
-            return e;
-        }
-    }
-    return std::nullopt;
+// Where the engine's requests go.
+std::string http(EngineId e) {
+    return http(engineRow(e).host);
 }
 
-std::string infoseek(const std::string& q, std::int32_t offset, const EngineHosts& h) {
+std::string infoseek(const std::string& q, std::int32_t offset) {
     if (offset == 0) {
-        return http(h.infoseek) + "/Titles?qt=" + q + "&col=WW&sv=IS&lk=ip-noframes&nh=25";
+        return http(EngineId::Infoseek) + "/Titles?qt=" + q + "&col=WW&sv=IS&lk=ip-noframes&nh=25";
     }
     // The start number is the offset itself: the run pages Infoseek by 25 from 0.
-    return http(h.infoseek) + "/Titles?sv=IS&lk=ip-noframes&nh=25&st=" + N(offset) + "&qt=" + q +
-           "&col=WW";
+    return http(EngineId::Infoseek) + "/Titles?sv=IS&lk=ip-noframes&nh=25&st=" + N(offset) +
+           "&qt=" + q + "&col=WW";
 }
 
-std::string altaVista(const std::string& q, std::int32_t offset, const EngineHosts& h) {
+std::string altaVista(const std::string& q, std::int32_t offset) {
     if (offset == 0) {
-        return http(h.altaVista) + "/cgi-bin/query?pg=q&kl=XX&q=" + q + "&search=Search";
+        return http(EngineId::AltaVista) + "/cgi-bin/query?pg=q&kl=XX&q=" + q + "&search=Search";
     }
-    return http(h.altaVistaLater) + "/cgi-bin/query?pg=q&q=" + q + "&stq=" + N(offset) + "&c9k";
+    return http(engineRow(EngineId::AltaVista).laterPageHost) + "/cgi-bin/query?pg=q&q=" + q +
+           "&stq=" + N(offset) + "&c9k";
 }
 
-std::string excite(const std::string& q, std::int32_t offset, const EngineHosts& h) {
+std::string excite(const std::string& q, std::int32_t offset) {
     if (offset == 0) {
-        return http(h.excite) + "/search.gw?search=" + q;
+        return http(EngineId::Excite) + "/search.gw?search=" + q;
     }
-    return http(h.excite) + "/search.gw?c=web&s=" + q +
+    return http(EngineId::Excite) + "/search.gw?c=web&s=" + q +
            "&showSummary=true&start=" + N(std::int64_t{offset} - 10) +
            "&perPage=10&next=Next+Results";
 }
@@ -96,9 +92,9 @@ std::string yahooMatch(int mode, std::int32_t offset) {
 }
 
 std::string yahoo(const std::string& q, int mode, std::int32_t offset, std::int32_t categoryCount,
-                  std::int32_t siteCount, const EngineHosts& h) {
+                  std::int32_t siteCount) {
     const std::string head =
-        http(h.yahoo) + "/search?o=1&p=" + q + "&d=y&" + yahooMatch(mode, offset);
+        http(EngineId::Yahoo) + "/search?o=1&p=" + q + "&d=y&" + yahooMatch(mode, offset);
     if (offset <= 0) {
         return head + "&h=c&g=0&n=20";
     }
@@ -108,16 +104,16 @@ std::string yahoo(const std::string& q, int mode, std::int32_t offset, std::int3
     return head + "&n=20&hc=" + N(categoryCount) + "&hs=" + N(siteCount) + "&h=s&b=" + N(b);
 }
 
-std::string webCrawler(const std::string& q, std::int32_t offset, const EngineHosts& h) {
-    const std::string head = http(h.webCrawler) + "/cgi-bin/WebQuery?search=" + q;
+std::string webCrawler(const std::string& q, std::int32_t offset) {
+    const std::string head = http(EngineId::WebCrawler) + "/cgi-bin/WebQuery?search=" + q;
     if (offset == 0) {
         return head + "&src=wc_results&showSummary=false";
     }
     return head + "&src=wc_more&start=" + N(offset) + "&showSummary=false&perPage=25";
 }
 
-std::string lycos(const std::string& q, int mode, std::int32_t offset, const EngineHosts& h) {
-    const std::string head = http(h.lycos) + "/cgi-bin/pursuit?";
+std::string lycos(const std::string& q, int mode, std::int32_t offset) {
+    const std::string head = http(EngineId::Lycos) + "/cgi-bin/pursuit?";
     const std::string first = N(std::int64_t{offset} + 1);
     switch (mode) {
         case 0:
@@ -142,7 +138,7 @@ std::string lycos(const std::string& q, int mode, std::int32_t offset, const Eng
     }
 }
 
-std::string hotBot(const std::string& q, int mode, std::int32_t offset, const EngineHosts& h) {
+std::string hotBot(const std::string& q, int mode, std::int32_t offset) {
     const char* sm = nullptr;
     switch (mode) {
         case 0:
@@ -158,7 +154,7 @@ std::string hotBot(const std::string& q, int mode, std::int32_t offset, const En
             return {};
     }
     if (offset == 0) {
-        return http(h.hotBot) + "/default.asp?MT=" + q + "&submit=SEARCH&SM=" + sm +
+        return http(EngineId::HotBot) + "/default.asp?MT=" + q + "&submit=SEARCH&SM=" + sm +
                "&DV=7&RG=.com&DC=10&DE=2&_v=2&OPs=MDRTP";
     }
     // Later pages go by "base=" in every mode; asking the first-page form again would only
@@ -167,35 +163,39 @@ std::string hotBot(const std::string& q, int mode, std::int32_t offset, const En
         return {};
     }
     const std::string base = offset == 10 ? "" : "&base=" + N(std::int64_t{offset} - 10);
-    return http(h.hotBot) + "/?_v=2&OPs=MDRTP&MT=" + q + "&SM=" + sm + base +
+    return http(EngineId::HotBot) + "/?_v=2&OPs=MDRTP&MT=" + q + "&SM=" + sm + base +
            "&act.next.x=1&act.next.y=1";
 }
 
 }  // namespace
 
+// A Mode other than 0 to 2 for Lycos or HotBot, and a HotBot offset that is negative or from
+// 1 to 9, have no form. Offsets other than 0 (negative ones too) give the later-page forms of
+// Infoseek, AltaVista, Excite, WebCrawler and Lycos; Yahoo takes its first-page form for every
+// offset up to 0.
 std::string encodeUrl(std::string_view query, std::string_view engineKey, int mode,
                       std::int32_t offset, std::int32_t yahooCategoryCount,
-                      std::int32_t yahooSiteCount, const EngineHosts& hosts) {
-    const std::optional<EngineId> engine = engineOfKey(engineKey);
+                      std::int32_t yahooSiteCount) {
+    const std::optional<EngineId> engine = engineWithKey(upperAscii(engineKey));
     if (!engine) {
         return {};
     }
     const std::string q = escapeQuery(query);
     switch (*engine) {
         case EngineId::Infoseek:
-            return infoseek(q, offset, hosts);
+            return infoseek(q, offset);
         case EngineId::AltaVista:
-            return altaVista(q, offset, hosts);
+            return altaVista(q, offset);
         case EngineId::Excite:
-            return excite(q, offset, hosts);
+            return excite(q, offset);
         case EngineId::HotBot:
-            return hotBot(q, mode, offset, hosts);
+            return hotBot(q, mode, offset);
         case EngineId::Lycos:
-            return lycos(q, mode, offset, hosts);
+            return lycos(q, mode, offset);
         case EngineId::WebCrawler:
-            return webCrawler(q, offset, hosts);
+            return webCrawler(q, offset);
         case EngineId::Yahoo:
-            return yahoo(q, mode, offset, yahooCategoryCount, yahooSiteCount, hosts);
+            return yahoo(q, mode, offset, yahooCategoryCount, yahooSiteCount);
     }
     return {};
 }

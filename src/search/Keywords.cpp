@@ -52,32 +52,37 @@ std::string plusForm(const std::vector<std::string>& keywords) {
 
 namespace {
 
-// The engines that are told the search type by the mode number as well as by the text.
-bool takesModeNumber(EngineId engine) {
-    return engine == EngineId::HotBot || engine == EngineId::Lycos || engine == EngineId::Yahoo;
-}
-
-// HotBot always reads keywords spaced (mode 1 asks for all of them); WebCrawler and Yahoo
-// always read them with plus signs.
-std::string keywordForm(EngineId engine, SearchMode mode,
-                        const std::vector<std::string>& keywords) {
-    if (engine == EngineId::HotBot) {
-        return spacedForm(keywords);
+const QueryForm& formFor(EngineId engine, SearchMode mode) {
+    const EngineRow& row = engineRow(engine);
+    switch (mode) {
+        case SearchMode::All:
+            return row.all;
+        case SearchMode::Advanced:
+            return row.advanced;
+        case SearchMode::Any:
+            break;
     }
-    if (engine == EngineId::WebCrawler || engine == EngineId::Yahoo) {
-        return plusForm(keywords);
-    }
-    return mode == SearchMode::All ? plusForm(keywords) : spacedForm(keywords);
+    return row.any;
 }
 
 }  // namespace
 
 EngineQuery composeQuery(EngineId engine, SearchMode mode, const std::vector<std::string>& keywords,
                          std::string_view advancedText) {
+    const QueryForm& form = formFor(engine, mode);
     EngineQuery q;
-    q.mode = takesModeNumber(engine) ? static_cast<int>(mode) : 0;
-    q.query = mode == SearchMode::Advanced ? normalizeQuery(advancedText)
-                                           : keywordForm(engine, mode, keywords);
+    q.mode = form.modeNumber;
+    switch (form.text) {
+        case QueryText::Spaced:
+            q.query = spacedForm(keywords);
+            break;
+        case QueryText::Plus:
+            q.query = plusForm(keywords);
+            break;
+        case QueryText::Advanced:
+            q.query = normalizeQuery(advancedText);
+            break;
+    }
     return q;
 }
 

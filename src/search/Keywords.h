@@ -29,9 +29,8 @@ struct EngineQuery {
     int mode = 0;
 };
 
-// Picks the form for the engine and search type; in Advanced the query is the engine's
-// advanced text, normalised. Only HotBot, Lycos and Yahoo learn the search type as a mode
-// number; the others always get mode 0.
+// The query form and mode number the engine table gives the engine for the search type; in
+// Advanced the query is the engine's advanced text, normalised.
 EngineQuery composeQuery(EngineId engine, SearchMode mode, const std::vector<std::string>& keywords,
                          std::string_view advancedText);
 

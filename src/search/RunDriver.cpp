@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "EncodeUrl.h"
-#include "EngineTable.h"
 #include "Keywords.h"
 #include "PageFetch.h"
 #include "PageLines.h"
@@ -66,9 +65,11 @@ void RunDriver::search() {
 
 void RunDriver::runPasses(const std::vector<std::string>& keywords) {
     PerEngine<std::int32_t> pageOffset;
+    // Every pass starts by showing the first engine as asked, whether it takes part or not.
+    const EngineId first = kAllEngines.front();
     for (;;) {
-        host_.markAskedEngine(EngineId::Infoseek);
-        state_.engineName = std::string(engineInfo(EngineId::Infoseek).statusName);
+        host_.markAskedEngine(first);
+        state_.engineName = std::string(engineRow(first).statusName);
         for (EngineId e : kAllEngines) {
             const bool selected = host_.engineTicked(e) || host_.allEnginesTicked();
             if (!selected) {
@@ -92,8 +93,8 @@ void RunDriver::runPasses(const std::vector<std::string>& keywords) {
 
 void RunDriver::askEngine(EngineId e, const std::vector<std::string>& keywords,
                           PerEngine<std::int32_t>& pageOffset) {
-    const EngineInfo& info = engineInfo(e);
-    if (e != EngineId::Infoseek) {
+    const EngineRow& info = engineRow(e);
+    if (e != kAllEngines.front()) {  // the pass has shown the first engine already
         host_.markAskedEngine(e);
         state_.engineName = std::string(info.statusName);
     }
@@ -103,7 +104,7 @@ void RunDriver::askEngine(EngineId e, const std::vector<std::string>& keywords,
     HarvestState& h = state_.harvest;
     state_.requestUrl =
         encodeUrl(q.query, info.key, q.mode, pageOffset[e], h.yahooCategoryCount, h.yahooSiteCount);
-    if (e == EngineId::Yahoo) {
+    if (info.addressJoinsHistory) {
         host_.addSearchHistory(state_.requestUrl);
     }
     fetchPage(state_, host_, http_, scratchPath_);
@@ -122,14 +123,15 @@ bool RunDriver::stopTestHolds(EngineId e, std::int32_t o) const {
     const HarvestState& h = state_.harvest;
     const std::int32_t limit = state_.engineLimit[e];
     const bool bounds = o > limit || h.engineHits[e] > limit;
-    switch (e) {
-        case EngineId::Lycos:
+    switch (engineRow(e).stopTest) {
+        case StopTest::LimitOnly:
             return bounds;
-        case EngineId::Yahoo:
+        case StopTest::PastSiteCount:
             return bounds || h.engineRunHits[e] > h.yahooSiteCount;
-        default:
-            return bounds || o > h.engineTotal[e];
+        case StopTest::PastTotal:
+            break;
     }
+    return bounds || o > h.engineTotal[e];
 }
 
 void RunDriver::research() {

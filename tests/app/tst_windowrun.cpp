@@ -62,7 +62,7 @@ void TestWindowRun::searchFillsGridRowByRow() {
     WindowFixture f;
     f.check("WEngExcC")->click();
     f.combo()->setEditText("fish");
-    const std::string host = defaultEngineHosts().excite;
+    const std::string host(engineRow(EngineId::Excite).host);
     f.http.pageFor = [&](const std::string& url) {
         if (!forHost(url, host)) {
             return std::string();
@@ -90,7 +90,7 @@ void TestWindowRun::searchFillsGridRowByRow() {
 void TestWindowRun::listFollowsNewRowsOnlyFromItsEnd() {
     WindowFixture f;
     QVERIFY(showExciteSearch(f));
-    const std::string host = defaultEngineHosts().excite;
+    const std::string host(engineRow(EngineId::Excite).host);
     int page = 0;
     f.http.pageFor = [&](const std::string& url) {
         std::vector<std::string> addresses;
@@ -146,7 +146,7 @@ void TestWindowRun::listAndStatusRepaintWhileASlowPageIsAwaited() {
 void TestWindowRun::scrollingByHandCallsOffAHeldScroll() {
     WindowFixture f;
     QVERIFY(showExciteSearch(f));
-    const std::string host = defaultEngineHosts().excite;
+    const std::string host(engineRow(EngineId::Excite).host);
     std::vector<std::string> addresses;
     for (int i = 0; i < 60; ++i) {
         addresses.push_back("http://p" + std::to_string(i) + ".example/");
@@ -199,8 +199,8 @@ void TestWindowRun::yahooAddressJoinsHistoryNotSearchText() {
     f.form->onSearchClicked();
     QCOMPARE(f.combo()->count(), 11);  // one address per Yahoo page
     QCOMPARE(f.combo()->currentText(), QStringLiteral("fish"));
-    QVERIFY(f.combo()->itemText(0).startsWith(
-        QString::fromStdString("http://" + defaultEngineHosts().yahoo + "/search?o=1&p=%2Bfish")));
+    QVERIFY(f.combo()->itemText(0).startsWith(QString::fromStdString(
+        "http://" + std::string(engineRow(EngineId::Yahoo).host) + "/search?o=1&p=%2Bfish")));
 }
 
 void TestWindowRun::stopDuringFetchEnablesSearchAndIgnoresSecondRun() {
@@ -251,7 +251,7 @@ void TestWindowRun::loadDuringRunRefillsAcceptanceList() {
     writeResultList(saved, file.toStdString());
     f.form->openDialog()->selectFile(file);
 
-    const std::string host = defaultEngineHosts().excite;
+    const std::string host(engineRow(EngineId::Excite).host);
     f.http.pageFor = [&](const std::string& url) {
         return forHost(url, host) ? excitePage("5", {"http://a.example/", "http://b.example/"})
                                   : std::string();
@@ -323,7 +323,7 @@ void TestWindowRun::screenReaderHearsTheCountAndSeesTheHelpWindow() {
     for (int i = 0; i < 37; ++i) {
         addresses.push_back("http://hit" + std::to_string(i) + ".example/");
     }
-    const std::string host = defaultEngineHosts().excite;
+    const std::string host(engineRow(EngineId::Excite).host);
     QString heardDuringRun;
     f.http.pageFor = [&](const std::string& url) {
         return forHost(url, host) ? excitePage("37", addresses) : std::string();

@@ -74,6 +74,7 @@ class TestCliParts : public QObject {
 private slots:
     void hostAnswersAsTheWindowsControls_data();
     void hostAnswersAsTheWindowsControls();
+    void helpListsTheEngines();
     void tsvShowsCellsOnOneLine();
     void jsonCarriesRowsTotalsAndStatus();
     void skzIsTheResultListFile();
@@ -118,6 +119,15 @@ void TestCliParts::hostAnswersAsTheWindowsControls() {
     QFETCH(QStringList, args);
     QFETCH(QString, answers);
     QCOMPARE(hostAnswers(args), answers);
+}
+
+void TestCliParts::helpListsTheEngines() {
+    const QString help = std::get<HelpCommand>(parseCommandLine({"skimora-cli", "--help"})).text;
+    // The names --engines takes, in turn order, under the option's description.
+    QVERIFY(help.contains(
+        "  --engines LIST         the engines to ask, comma-separated, in any letter case:\n"
+        "                         Infoseek, AltaVista, Excite, HotBot, Lycos, WebCrawler, Yahoo,\n"
+        "                         or All (the default: All, as \"All Engines\")\n"));
 }
 
 void TestCliParts::tsvShowsCellsOnOneLine() {

@@ -116,21 +116,17 @@ void EngineRequestTest::everyClientAddressIsUnderstood() {
 void EngineRequestTest::hostNames_data() {
     QTest::addColumn<QString>("host");
     QTest::addColumn<std::optional<EngineId>>("engine");
-    const EngineHosts& h = defaultEngineHosts();
-    const std::pair<const std::string*, EngineId> known[] = {
-        {&h.infoseek, EngineId::Infoseek},
-        {&h.altaVista, EngineId::AltaVista},
-        {&h.altaVistaLater, EngineId::AltaVista},
-        {&h.excite, EngineId::Excite},
-        {&h.hotBot, EngineId::HotBot},
-        {&h.lycos, EngineId::Lycos},
-        {&h.webCrawler, EngineId::WebCrawler},
-        {&h.yahoo, EngineId::Yahoo}};
-    for (const auto& [host, e] : known) {
-        const QString name = QString::fromStdString(*host);
-        QTest::addRow("%s", qPrintable(name)) << name << std::optional<EngineId>(e);
-        QTest::addRow("%s upper case", qPrintable(name)) << name.toUpper() << std::optional(e);
-        QTest::addRow("%s final dot", qPrintable(name)) << name + "." << std::optional(e);
+    for (const EngineRow& row : kEngineTable) {
+        for (const std::string_view host : {row.host, row.laterPageHost}) {
+            if (host.empty()) {
+                continue;
+            }
+            const QString name = QString::fromLatin1(host.data(), qsizetype(host.size()));
+            const std::optional<EngineId> e = row.id;
+            QTest::addRow("%s", qPrintable(name)) << name << e;
+            QTest::addRow("%s upper case", qPrintable(name)) << name.toUpper() << e;
+            QTest::addRow("%s final dot", qPrintable(name)) << name + "." << e;
+        }
     }
     QTest::newRow("engine name inside") << "search.LYCOS.example" << std::optional(EngineId::Lycos);
     QTest::newRow("webcrawler inside") << "webcrawler.local" << std::optional(EngineId::WebCrawler);

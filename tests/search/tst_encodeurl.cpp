@@ -5,6 +5,7 @@
 #include <string>
 
 #include "EncodeUrl.h"
+#include "EngineId.h"
 
 using namespace skimora;
 
@@ -15,6 +16,15 @@ constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 
 QByteArray bytes(const std::string& s) {
     return QByteArray::fromStdString(s);
+}
+
+// "http://" and a host of the engine table: every address goes to its engine's own host.
+std::string at(std::string_view host) {
+    return "http://" + std::string(host);
+}
+
+std::string at(EngineId e) {
+    return at(engineRow(e).host);
 }
 
 // The five replacements as the address builder is known to make them: find the first
@@ -42,8 +52,6 @@ private slots:
     void escapeMatchesKindByKindReplacement();
     void buildsAddress_data();
     void buildsAddress();
-    void usesTheGivenHosts_data();
-    void usesTheGivenHosts();
 };
 
 void TestEncodeUrl::escapesQuery_data() {
@@ -98,7 +106,6 @@ void TestEncodeUrl::buildsAddress_data() {
     QTest::addColumn<int>("siteCount");
     QTest::addColumn<QByteArray>("address");
 
-    const EngineHosts& h = defaultEngineHosts();
     const QByteArray text = "+red (hot),green";
     const std::string q = "%2Bred+%28hot%29%2Cgreen";
     const auto row = [&](const char* name, const char* key, int mode, int offset,
@@ -108,7 +115,7 @@ void TestEncodeUrl::buildsAddress_data() {
     };
 
     // Infoseek: the later-page start number is the offset.
-    const std::string is = "http://" + h.infoseek;
+    const std::string is = at(EngineId::Infoseek);
     row("infoseek first", "INFOSEEK", 0, 0,
         is + "/Titles?qt=" + q + "&col=WW&sv=IS&lk=ip-noframes&nh=25");
     row("infoseek 25", "INFOSEEK", 0, 25,
@@ -122,14 +129,16 @@ void TestEncodeUrl::buildsAddress_data() {
 
     // AltaVista: later pages go to their own host.
     row("altavista first", "ALTAVISTA", 0, 0,
-        "http://" + h.altaVista + "/cgi-bin/query?pg=q&kl=XX&q=" + q + "&search=Search");
+        at(EngineId::AltaVista) + "/cgi-bin/query?pg=q&kl=XX&q=" + q + "&search=Search");
     row("altavista 10", "ALTAVISTA", 0, 10,
-        "http://" + h.altaVistaLater + "/cgi-bin/query?pg=q&q=" + q + "&stq=10&c9k");
+        at(engineRow(EngineId::AltaVista).laterPageHost) + "/cgi-bin/query?pg=q&q=" + q +
+            "&stq=10&c9k");
     row("altavista negative", "AltaVista", 2, -10,
-        "http://" + h.altaVistaLater + "/cgi-bin/query?pg=q&q=" + q + "&stq=-10&c9k");
+        at(engineRow(EngineId::AltaVista).laterPageHost) + "/cgi-bin/query?pg=q&q=" + q +
+            "&stq=-10&c9k");
 
     // Excite: start is ten below the offset.
-    const std::string ex = "http://" + h.excite + "/search.gw?";
+    const std::string ex = at(EngineId::Excite) + "/search.gw?";
     row("excite first", "EXCITE", 0, 0, ex + "search=" + q);
     row("excite 10", "EXCITE", 0, 10,
         ex + "c=web&s=" + q + "&showSummary=true&start=0&perPage=10&next=Next+Results");
@@ -139,13 +148,13 @@ void TestEncodeUrl::buildsAddress_data() {
         ex + "c=web&s=" + q + "&showSummary=true&start=-2147483658&perPage=10&next=Next+Results");
 
     // WebCrawler.
-    const std::string wc = "http://" + h.webCrawler + "/cgi-bin/WebQuery?search=" + q;
+    const std::string wc = at(EngineId::WebCrawler) + "/cgi-bin/WebQuery?search=" + q;
     row("webcrawler first", "WEBCRAWLER", 0, 0, wc + "&src=wc_results&showSummary=false");
     row("webcrawler 25", "WEBCRAWLER", 0, 25,
         wc + "&src=wc_more&start=25&showSummary=false&perPage=25");
 
     // Lycos: first is one above the offset, in every mode.
-    const std::string ly = "http://" + h.lycos + "/cgi-bin/pursuit?";
+    const std::string ly = at(EngineId::Lycos) + "/cgi-bin/pursuit?";
     row("lycos any first", "LYCOS", 0, 0,
         ly + "adv=0&cat=lycos&npl=matchmode%3Dor%26adv%3D1&query=" + q +
             "&npl1=ignore%3Dpq&x=28&y=12");
@@ -170,7 +179,7 @@ void TestEncodeUrl::buildsAddress_data() {
     row("lycos mode -1", "LYCOS", -1, 10, "");
 
     // HotBot: every mode pages by base=, with its own SM value.
-    const std::string hb = "http://" + h.hotBot;
+    const std::string hb = at(EngineId::HotBot);
     const std::string hbFirstTail = "&DV=7&RG=.com&DC=10&DE=2&_v=2&OPs=MDRTP";
     const std::string hbNext = "&act.next.x=1&act.next.y=1";
     row("hotbot any first", "HOTBOT", 0, 0,
@@ -200,7 +209,7 @@ void TestEncodeUrl::buildsAddress_data() {
     row("hotbot mode -1", "HOTBOT", -1, 10, "");
 
     // Yahoo: match part by mode; later pages carry the counts and b=.
-    const std::string ya = "http://" + h.yahoo + "/search?o=1&p=" + q + "&d=y&";
+    const std::string ya = at(EngineId::Yahoo) + "/search?o=1&p=" + q + "&d=y&";
     row("yahoo any first", "YAHOO", 0, 0, ya + "za=or&h=c&g=0&n=20", 7, 40);
     row("yahoo all first", "YAHOO", 1, 0, ya + "za=AND&h=c&g=0&n=20");
     row("yahoo advanced first", "YAHOO", 2, 0, ya + "za=default&h=c&g=0&n=20");
@@ -236,38 +245,6 @@ void TestEncodeUrl::buildsAddress() {
     QCOMPARE(bytes(encodeUrl(query.toStdString(), key.toStdString(), mode, offset, categoryCount,
                              siteCount)),
              address);
-}
-
-void TestEncodeUrl::usesTheGivenHosts_data() {
-    QTest::addColumn<QByteArray>("key");
-    QTest::addColumn<int>("offset");
-    QTest::addColumn<QByteArray>("prefix");
-
-    QTest::newRow("infoseek") << QByteArray("INFOSEEK") << 0 << QByteArray("http://is.test/T");
-    QTest::newRow("altavista") << QByteArray("ALTAVISTA") << 0 << QByteArray("http://av.test/c");
-    QTest::newRow("altavista later")
-        << QByteArray("ALTAVISTA") << 10 << QByteArray("http://av2.test/c");
-    QTest::newRow("excite") << QByteArray("EXCITE") << 10 << QByteArray("http://ex.test/s");
-    QTest::newRow("yahoo") << QByteArray("YAHOO") << 20 << QByteArray("http://ya.test/s");
-    QTest::newRow("webcrawler") << QByteArray("WEBCRAWLER") << 25 << QByteArray("http://wc.test/c");
-    QTest::newRow("lycos") << QByteArray("LYCOS") << 10 << QByteArray("http://ly.test/c");
-    QTest::newRow("hotbot") << QByteArray("HOTBOT") << 20 << QByteArray("http://hb.test/?");
-}
-
-void TestEncodeUrl::usesTheGivenHosts() {
-    QFETCH(QByteArray, key);
-    QFETCH(int, offset);
-    QFETCH(QByteArray, prefix);
-    const EngineHosts hosts{.infoseek = "is.test",
-                            .altaVista = "av.test",
-                            .altaVistaLater = "av2.test",
-                            .excite = "ex.test",
-                            .yahoo = "ya.test",
-                            .webCrawler = "wc.test",
-                            .lycos = "ly.test",
-                            .hotBot = "hb.test"};
-    const QByteArray address = bytes(encodeUrl("fish", key.toStdString(), 0, offset, 0, 0, hosts));
-    QVERIFY2(address.startsWith(prefix), address.constData());
 }
 
 QTEST_APPLESS_MAIN(TestEncodeUrl)

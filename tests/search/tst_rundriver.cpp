@@ -15,8 +15,8 @@ using namespace skimora::test;
 
 namespace {
 
-const EngineHosts& hosts() {
-    return defaultEngineHosts();
+std::string hostOf(EngineId e) {
+    return std::string(engineRow(e).host);
 }
 
 // An Infoseek page reporting `total` matches, with `hits` hits numbered from `first`.
@@ -196,14 +196,15 @@ void TestRunDriver::engineWithoutTotalIsDoneAfterOnePage() {
     f.host.allTicked = true;  // every engine, each answering with an empty page
     f.driver.search();
     // The engines with a total rule stop after one page when none was reported.
-    for (const std::string& host : {hosts().infoseek, hosts().altaVista, hosts().excite,
-                                    hosts().hotBot, hosts().webCrawler}) {
+    for (const std::string& host :
+         {hostOf(EngineId::Infoseek), hostOf(EngineId::AltaVista), hostOf(EngineId::Excite),
+          hostOf(EngineId::HotBot), hostOf(EngineId::WebCrawler)}) {
         QVERIFY2(f.http.countFor(host) == 1, host.c_str());
     }
-    QCOMPARE(f.http.countFor(hosts().altaVistaLater), 0);
+    QCOMPARE(f.http.countFor(std::string(engineRow(EngineId::AltaVista).laterPageHost)), 0);
     // Lycos has no total; Yahoo's 0 run hits are not above its site count of 0.
-    QCOMPARE(f.http.countFor(hosts().lycos), 21);
-    QCOMPARE(f.http.countFor(hosts().yahoo), 11);
+    QCOMPARE(f.http.countFor(hostOf(EngineId::Lycos)), 21);
+    QCOMPARE(f.http.countFor(hostOf(EngineId::Yahoo)), 11);
     QCOMPARE(f.host.statuses.back(), std::string("[FINISHED]"));
 }
 
@@ -289,14 +290,14 @@ void TestRunDriver::skipDuringFetch() {
     f.host.ticked[EngineId::AltaVista] = true;
     // A page whose first half holds the total and two hits.
     f.http.pageFor = [](const std::string& url) {
-        if (url.find(hosts().infoseek) == std::string::npos) {
+        if (url.find(hostOf(EngineId::Infoseek)) == std::string::npos) {
             return std::string();
         }
         std::string page = infoseekPage("500", 0, 2);
         return page + std::string(page.size(), '\n');
     };
     f.http.duringFetch = [&](const std::string& url) {
-        if (url.find(hosts().infoseek) != std::string::npos) {
+        if (url.find(hostOf(EngineId::Infoseek)) != std::string::npos) {
             f.driver.skip();
         }
     };
@@ -306,7 +307,7 @@ void TestRunDriver::skipDuringFetch() {
     QCOMPARE(f.host.statuses[2], std::string("[Loading] AltaVista"));
     QCOMPARE(f.grid.rowCount(), 4);  // the part that arrived was read
     // Skip only abandons the page: Infoseek keeps its turns up to its bound.
-    QCOMPARE(f.http.countFor(hosts().infoseek), 9);
+    QCOMPARE(f.http.countFor(hostOf(EngineId::Infoseek)), 9);
     QCOMPARE(f.host.statuses.back(), std::string("[FINISHED]"));
 }
 
@@ -335,8 +336,8 @@ void TestRunDriver::tickDuringFetchBringsEngineIn() {
     };
     f.driver.search();
     // AltaVista joins with its first page (offset 0), finds no total and is done.
-    QCOMPARE(f.http.countFor(hosts().altaVista), 1);
-    QCOMPARE(f.http.countFor(hosts().lycos), 21);
+    QCOMPARE(f.http.countFor(hostOf(EngineId::AltaVista)), 1);
+    QCOMPARE(f.http.countFor(hostOf(EngineId::Lycos)), 21);
 }
 
 void TestRunDriver::proxyAndModeChangesActOnLaterTurns() {
@@ -371,7 +372,7 @@ void TestRunDriver::conversionErrorEndsRun() {
     Fixture f;
     f.host.allTicked = true;
     f.http.pageFor = [](const std::string& url) {
-        return url.find(hosts().altaVista) != std::string::npos
+        return url.find(hostOf(EngineId::AltaVista)) != std::string::npos
                    ? std::string("About <b>12x</b> matches were found\n")
                    : std::string();
     };

@@ -4,7 +4,7 @@
 #include <QTcpSocket>
 #include <QUrl>
 
-#include "EncodeUrl.h"
+#include "EngineId.h"
 
 namespace skimora::test {
 
@@ -55,16 +55,21 @@ void FixtureEngines::answer(QTcpSocket* socket) {
 }
 
 FixtureEngines::PageSource fixturePagesFrom(const QString& folder) {
-    const EngineHosts& h = defaultEngineHosts();
-    const std::pair<std::string, const char*> byHost[] = {
-        {h.infoseek, "infoseek"},     {h.altaVista, "altavista"}, {h.altaVistaLater, "altavista"},
-        {h.excite, "excite"},         {h.hotBot, "hotbot"},       {h.lycos, "lycos"},
-        {h.webCrawler, "webcrawler"}, {h.yahoo, "yahoo"}};
     QHash<QString, QByteArray> pages;
-    for (const auto& [host, name] : byHost) {
-        QFile f(folder + QLatin1Char('/') + QLatin1String(name) + QLatin1String(".html"));
-        if (f.open(QIODevice::ReadOnly)) {
-            pages.insert(QString::fromStdString(host).toLower(), f.readAll());
+    for (const EngineRow& engine : kEngineTable) {
+        // The page file is named by the engine's key in lower case.
+        QFile f(folder + QLatin1Char('/') +
+                QString::fromLatin1(engine.key.data(), qsizetype(engine.key.size())).toLower() +
+                QLatin1String(".html"));
+        if (!f.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QByteArray page = f.readAll();
+        for (const std::string_view host : {engine.host, engine.laterPageHost}) {
+            if (!host.empty()) {
+                pages.insert(QString::fromLatin1(host.data(), qsizetype(host.size())).toLower(),
+                             page);
+            }
         }
     }
     return [pages](const QString& host, const QString&) {

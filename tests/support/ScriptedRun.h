@@ -29,7 +29,7 @@ struct ScriptedHost : RunHost {
 
     std::vector<std::string> statuses;
     std::vector<EngineId> asked;  // every markAskedEngine call
-    PerEngine<std::string> totals = {{"[0]", "[0]", "[0]", "[0]", "[0]", "[0]", "[0]"}};
+    PerEngine<std::string> totals = PerEngine<std::string>::filledWith("[0]");
     std::string count = "[0]";
     std::vector<std::string> history;
     int busy = 0;

@@ -1,10 +1,7 @@
 #include "HostTable.h"
 
-#include <array>
 #include <string>
-#include <utility>
 
-#include "EncodeUrl.h"
 #include "Words.h"
 
 namespace skimora::engines {
@@ -17,20 +14,9 @@ std::optional<EngineId> engineForHost(std::string_view host) {
     if (name.empty()) {
         return std::nullopt;
     }
-    const EngineHosts& hosts = defaultEngineHosts();
-    const std::array<std::pair<const std::string*, EngineId>, 8> table = {{
-        {&hosts.infoseek, EngineId::Infoseek},
-        {&hosts.altaVista, EngineId::AltaVista},
-        {&hosts.altaVistaLater, EngineId::AltaVista},
-        {&hosts.excite, EngineId::Excite},
-        {&hosts.hotBot, EngineId::HotBot},
-        {&hosts.lycos, EngineId::Lycos},
-        {&hosts.webCrawler, EngineId::WebCrawler},
-        {&hosts.yahoo, EngineId::Yahoo},
-    }};
-    for (const auto& [known, engine] : table) {
-        if (name == lowerAscii(*known)) {
-            return engine;
+    for (const EngineRow& row : kEngineTable) {
+        if (name == lowerAscii(row.host) || name == lowerAscii(row.laterPageHost)) {
+            return row.id;
         }
     }
     for (const EngineId engine : kAllEngines) {
