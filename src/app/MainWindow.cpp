@@ -102,17 +102,14 @@ void MainWindow::setUpStartState() {
     if (openDialog_) {
         openDialog_->setDirectory(exeDir_);
     }
-    state_.stopMark.clear();
+    driver_->setUpStartState();
     stopButton_->setEnabled(false);
     allEnginesBox_->setChecked(true);
-    state_.engineLimit.fill(200);
-    state_.harvest.engineHits.fill(0);
     for (int c = 0; c < ResultGrid::kColumns; ++c) {
         grid_.setCell(c, 0, kHeaderTexts[c]);
     }
     searchButton_->setEnabled(false);
     researchButton_->setEnabled(false);
-    state_.harvest.maxUrls = 5000;
 }
 
 // ---- Program end, menus and links
@@ -200,8 +197,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         hide();
         quitAfterRun_ = true;
-        state_.stopMark = "STOP";
-        http_->abort();
+        driver_->stop();
+        driver_->skip();
         return;
     }
     event->accept();
@@ -233,7 +230,7 @@ void MainWindow::onAdvancedChosen() {
 }
 
 void MainWindow::onEngineToggled(EngineId e, bool ticked) {
-    state_.engineDone[e] = !ticked;
+    driver_->engineBoxTicked(e, ticked);
     if (ticked && !engineRow(e).keepsAllEnginesTicked) {
         allEnginesBox_->setChecked(false);
     }
@@ -241,7 +238,7 @@ void MainWindow::onEngineToggled(EngineId e, bool ticked) {
 
 void MainWindow::onAllEnginesToggled(bool ticked) {
     if (ticked) {
-        state_.engineDone.fill(false);
+        driver_->allEnginesBoxTicked();
     }
 }
 

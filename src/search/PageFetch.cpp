@@ -69,7 +69,7 @@ void fetchPage(RunState& state, RunHost& host, HttpTransport& http,
     ScratchSink sink(http, scratchPath);
 
     host.showStatus("[Loading] " + state.engineName);
-    if (state.stopMark == "STOP") {
+    if (state.stopRequested) {
         host.showStatus("Stopped!!");
         host.setSearchEnabled(true);
         return;

@@ -46,11 +46,11 @@ void RunDriver::search() {
     http_.setProxy(host_.proxyHost());
     http_.setProxyPort(host_.proxyPort());
     host_.showSearchTab();
-    state_.stopMark.clear();
+    state_.stopRequested = false;
     host_.setSearchEnabled(false);
     host_.setStopEnabled(true);
-    state_.requestUrl = host_.searchText();
-    const std::vector<std::string> keywords = splitKeywords(state_.requestUrl);
+    const std::string searchText = host_.searchText();
+    const std::vector<std::string> keywords = splitKeywords(searchText);
 
     HarvestState& h = state_.harvest;
     h.urlCount = 0;
@@ -145,12 +145,27 @@ void RunDriver::research() {
 }
 
 void RunDriver::stop() {
-    state_.stopMark = "STOP";
+    state_.stopRequested = true;
     host_.setSearchEnabled(true);
 }
 
 void RunDriver::skip() {
     http_.abort();
+}
+
+void RunDriver::setUpStartState() {
+    state_.stopRequested = false;
+    state_.engineLimit.fill(RunState::kEngineLimit);
+    state_.harvest.engineHits.fill(0);
+    state_.harvest.maxUrls = kMaxUrls;
+}
+
+void RunDriver::engineBoxTicked(EngineId e, bool ticked) {
+    state_.engineDone[e] = !ticked;
+}
+
+void RunDriver::allEnginesBoxTicked() {
+    state_.engineDone.fill(false);
 }
 
 }  // namespace skimora

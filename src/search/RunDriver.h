@@ -26,6 +26,15 @@ public:
     void stop();
     void skip();
 
+    // The state as the window starts: no Stop pending, every engine's page limit and the
+    // acceptance bound at their values, no engine's hits counted.
+    void setUpStartState();
+    // The engine's box was ticked or unticked. Ticked clears its finished state, so that a
+    // run asks it again at its next turn; unticked marks it finished.
+    void engineBoxTicked(EngineId e, bool ticked);
+    // "All Engines" was ticked: every engine's finished state is cleared.
+    void allEnginesBoxTicked();
+
     bool running() const { return running_; }
     const std::string& scratchPath() const { return scratchPath_; }
 

@@ -11,11 +11,14 @@ namespace skimora {
 // The state a search run shares with the window's handlers. The readers' share lives in
 // `harvest`; the rest belongs to the driver, the page fetch and the option handlers.
 struct RunState {
+    // Each engine's page limit: the bound of its page offset and of its hits.
+    static constexpr std::int32_t kEngineLimit = 200;
+
     HarvestState harvest;
-    std::string stopMark;    // "STOP" once Stop was pressed; cleared at every run start
-    std::string engineName;  // the engine being fetched, for the status text
-    std::string requestUrl;  // the address of the page to fetch
-    PerEngine<std::int32_t> engineLimit = {{200, 200, 200, 200, 200, 200, 200}};
+    bool stopRequested = false;  // set by Stop, cleared at every run start, tested by the fetch
+    std::string engineName;      // the engine being fetched, for the status text
+    std::string requestUrl;      // the address of the page to fetch
+    PerEngine<std::int32_t> engineLimit = PerEngine<std::int32_t>::filledWith(kEngineLimit);
     PerEngine<bool> engineDone;
 };
 

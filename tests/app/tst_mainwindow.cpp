@@ -186,7 +186,7 @@ void TestMainWindow::startState() {
         QCOMPARE(s.harvest.engineHits[e], 0);
         QVERIFY(!s.engineDone[e]);
     }
-    QVERIFY(s.stopMark.empty());
+    QVERIFY(!s.stopRequested);
     QCOMPARE(w.openDialog()->directory().absolutePath() + "/", w.exeDir());
 }
 

@@ -87,19 +87,13 @@ void TestPageFetch::requestFailureKeepsWhatArrived() {
 
 void TestPageFetch::stopMakesNoRequest() {
     Fixture f;
-    f.state.stopMark = "STOP";
+    f.state.stopRequested = true;
     f.fetch();
     QVERIFY(f.http.requests.empty());
     QCOMPARE(f.host.statuses, (std::vector<std::string>{"[Loading] Excite", "Stopped!!"}));
     QCOMPARE(readAll(f.scratch), std::string());
     QVERIFY(f.host.searchOn);
     QCOMPARE(f.host.busy, 0);
-
-    // The mark is compared exactly.
-    Fixture g;
-    g.state.stopMark = "stop";
-    g.fetch();
-    QCOMPARE(g.http.requests.size(), std::size_t(1));
 }
 
 void TestPageFetch::everyFetchEmptiesTheFileFirst() {
@@ -110,7 +104,7 @@ void TestPageFetch::everyFetchEmptiesTheFileFirst() {
     f.http.duringFetch = [&](const std::string&) { f.http.abort(); };
     f.fetch();
     QCOMPARE(readAll(f.scratch), std::string("x"));
-    f.state.stopMark = "STOP";
+    f.state.stopRequested = true;
     f.fetch();
     QCOMPARE(readAll(f.scratch), std::string());
 }

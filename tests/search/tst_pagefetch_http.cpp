@@ -119,7 +119,7 @@ void TestPageFetchHttp::skipWhileBodyArrivesKeepsThePart() {
 
 void TestPageFetchHttp::stopMakesNoConnection() {
     Fixture f;
-    f.state.stopMark = "STOP";
+    f.state.stopRequested = true;
     f.fetch("/never");
     QTest::qWait(50);
     QVERIFY(f.server.requests().isEmpty());

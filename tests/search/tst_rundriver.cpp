@@ -86,6 +86,7 @@ private slots:
     void yahooStopsOnItsSiteCount();
     void engineHitsAbove200CarryIntoNextRunUntilResearch();
     void stopDuringFetch();
+    void stopOutsideARunOnlyEnablesSearch();
     void skipDuringFetch();
     void untickDuringFetchDropsEngine();
     void tickDuringFetchBringsEngineIn();
@@ -283,6 +284,23 @@ void TestRunDriver::stopDuringFetch() {
     QCOMPARE(f.host.busy, 0);
 }
 
+void TestRunDriver::stopOutsideARunOnlyEnablesSearch() {
+    Fixture f;
+    f.only(EngineId::Infoseek);
+    f.host.searchOn = false;
+    f.driver.stop();
+    QVERIFY(f.host.searchOn);
+    QVERIFY(!f.host.stopOn);
+    QVERIFY(f.host.statuses.empty());
+    QVERIFY(f.http.requests.empty());
+    // The next run clears the earlier Stop: its page is asked for.
+    f.driver.search();
+    QCOMPARE(f.http.requests.size(), std::size_t(1));
+    QCOMPARE(f.host.statuses[0], std::string("[Loading] Infoseek"));
+    QCOMPARE(f.host.statuses[1], std::string("[Status]: "));
+    QVERIFY(!f.host.searchOn);
+}
+
 void TestRunDriver::skipDuringFetch() {
     Fixture f;
     f.host.allTicked = false;
@@ -329,9 +347,9 @@ void TestRunDriver::tickDuringFetchBringsEngineIn() {
     f.only(EngineId::Lycos);
     f.http.duringFetch = [&](const std::string&) {
         if (f.http.requests.size() == 2) {
-            // As the window does: ticking the box clears the engine's finished state.
+            // As the window does: the box is ticked, and the run is told.
             f.host.ticked[EngineId::AltaVista] = true;
-            f.state.engineDone[EngineId::AltaVista] = false;
+            f.driver.engineBoxTicked(EngineId::AltaVista, true);
         }
     };
     f.driver.search();
