@@ -21,6 +21,7 @@
 #include "ClickLabel.h"
 #include "CoreText.h"
 #include "ErrorBox.h"
+#include "GridColumn.h"
 #include "HelpWindow.h"
 #include "HttpClient.h"
 #include "MakerPages.h"
@@ -310,7 +311,7 @@ void MainWindow::openCurrentRow() {
     }
     const int row = ResultGridModel::gridRow(current.row());
     if (row > 0) {
-        openUrl(grid_.cell(1, row));
+        openUrl(grid_.cell(GridColumn::Address, row));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "CoreText.h"
+#include "GridColumn.h"
 #include "ResultListFormat.h"
 
 namespace skimora::cli {
@@ -49,11 +50,11 @@ QByteArray tsvList(const ResultGrid& grid) {
     QByteArray out;
     const int end = firstRowAfterList(grid);
     for (int r = 1; r < end; ++r) {
-        out += oneLine(grid.cell(0, r)).toUtf8();
+        out += oneLine(grid.cell(GridColumn::Title, r)).toUtf8();
         out += '\t';
-        out += oneLine(grid.cell(1, r)).toUtf8();
+        out += oneLine(grid.cell(GridColumn::Address, r)).toUtf8();
         out += '\t';
-        out += oneLine(grid.cell(2, r)).toUtf8();
+        out += oneLine(grid.cell(GridColumn::Engine, r)).toUtf8();
         out += '\n';
     }
     return out;
@@ -63,9 +64,10 @@ QByteArray jsonList(const ResultGrid& grid, const RunReport* run) {
     QJsonArray rows;
     const int end = firstRowAfterList(grid);
     for (int r = 1; r < end; ++r) {
-        rows.append(QJsonObject{{QStringLiteral("title"), displayed(grid.cell(0, r))},
-                                {QStringLiteral("address"), displayed(grid.cell(1, r))},
-                                {QStringLiteral("engine"), displayed(grid.cell(2, r))}});
+        rows.append(
+            QJsonObject{{QStringLiteral("title"), displayed(grid.cell(GridColumn::Title, r))},
+                        {QStringLiteral("address"), displayed(grid.cell(GridColumn::Address, r))},
+                        {QStringLiteral("engine"), displayed(grid.cell(GridColumn::Engine, r))}});
     }
     QJsonObject doc{{QStringLiteral("rows"), rows}};
     if (run) {

@@ -1,17 +1,11 @@
 #include <algorithm>
 #include <optional>
 
+#include "GridColumn.h"
 #include "ResultListFile.h"
 #include "TextCuts.h"
 
 namespace skimora {
-
-namespace {
-
-constexpr int kAddressColumn = 1;
-constexpr int kEngineColumn = 2;
-
-}  // namespace
 
 void rebuildFromGrid(const ResultGrid& grid, HarvestState& state) {
     state.engineHits.fill(0);
@@ -19,10 +13,10 @@ void rebuildFromGrid(const ResultGrid& grid, HarvestState& state) {
     const int slots = static_cast<int>(state.urlList.size());
     for (int r = 0; r < rows; ++r) {
         if (r < slots) {
-            state.urlList[static_cast<std::size_t>(r)] = grid.cell(kAddressColumn, r);
+            state.urlList[static_cast<std::size_t>(r)] = grid.cell(GridColumn::Address, r);
         }
         if (const std::optional<EngineId> e =
-                engineWithKey(upperAscii(grid.cell(kEngineColumn, r)))) {
+                engineWithKey(upperAscii(grid.cell(GridColumn::Engine, r)))) {
             state.engineHits[*e] += 1;
         }
     }

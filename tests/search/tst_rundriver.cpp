@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "EncodeUrl.h"
+#include "GridColumn.h"
 #include "Keywords.h"
 #include "ResultGrid.h"
 #include "RunDriver.h"
@@ -433,7 +434,7 @@ void TestRunDriver::researchClearsGridAndHits() {
     f.host.searchOn = true;
     f.driver.research();
     QCOMPARE(f.grid.rowCount(), 4);
-    QCOMPARE(f.grid.cell(0, 0), std::string("Page Title"));
+    QCOMPARE(f.grid.cell(GridColumn::Title, 0), std::string("Page Title"));
     QCOMPARE(f.state.harvest.engineHits[EngineId::Infoseek], 2);
     QCOMPARE(f.host.count, std::string("2"));
 }
@@ -441,10 +442,10 @@ void TestRunDriver::researchClearsGridAndHits() {
 void TestRunDriver::researchDoesNothingWhileSearchDisabled() {
     Fixture f;
     f.host.searchOn = false;
-    f.grid.setCell(0, 1, "kept");
+    f.grid.setCell(GridColumn::Title, 1, "kept");
     f.driver.research();
     QVERIFY(f.http.requests.empty());
-    QCOMPARE(f.grid.cell(0, 1), std::string("kept"));
+    QCOMPARE(f.grid.cell(GridColumn::Title, 1), std::string("kept"));
     QVERIFY(f.host.statuses.empty());
 }
 
@@ -455,7 +456,7 @@ void TestRunDriver::secondSearchAppendsSameAddresses() {
     f.driver.search();
     f.driver.search();
     QCOMPARE(f.grid.rowCount(), 2 + 4);
-    QCOMPARE(f.grid.cell(1, 1), f.grid.cell(1, 3));
+    QCOMPARE(f.grid.cell(GridColumn::Address, 1), f.grid.cell(GridColumn::Address, 3));
     QCOMPARE(f.state.harvest.engineHits[EngineId::Infoseek], 4);
     QCOMPARE(f.state.harvest.urlCount, 2);
 }
