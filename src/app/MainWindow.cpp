@@ -73,10 +73,6 @@ MainWindow::~MainWindow() {
     resultList_ = nullptr;
 }
 
-bool MainWindow::searchRunning() const {
-    return driver_->running();
-}
-
 QFileDialog* MainWindow::openDialog() {
     if (!openDialog_) {
         buildDialogs();
@@ -93,9 +89,9 @@ QFileDialog* MainWindow::saveDialog() {
 
 void MainWindow::setUpStartState() {
     optionTabs_->setCurrentWidget(searchTab_);
-    iniName_ = makeIniName(options_.executablePath);
-    settingsPath_ =
-        options_.settingsPath.isEmpty() ? defaultSettingsPath(iniName_) : options_.settingsPath;
+    settingsPath_ = options_.settingsPath.isEmpty()
+                        ? defaultSettingsPath(makeIniName(options_.executablePath))
+                        : options_.settingsPath;
     const ProxySettings proxy = readProxySettings(settingsPath_);
     proxyHostEdit_->setText(proxy.host);
     proxyPortEdit_->setText(proxy.port);

@@ -57,11 +57,8 @@ public:
     // Run state and grid, as the handlers leave them.
     RunState& runState() { return state_; }
     ResultGrid& grid() { return grid_; }
-    const QString& iniName() const { return iniName_; }
-    const QString& exeDir() const { return exeDir_; }
     const QString& settingsPath() const { return settingsPath_; }
     const QString& scratchPath() const { return scratchPath_; }
-    bool searchRunning() const;
     // The two file dialogs, made when first needed: they read their folder as they are made,
     // which would only slow the window's start.
     QFileDialog* openDialog();
@@ -154,7 +151,6 @@ private:
     void showCount(const std::string& caption) override;
 
     MainWindowOptions options_;
-    QString iniName_;
     QString exeDir_;
     QString settingsPath_;
     QString scratchPath_;

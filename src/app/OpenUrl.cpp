@@ -118,10 +118,6 @@ std::optional<QUrl> urlToOpen(std::string_view address) {
     return url;
 }
 
-bool isOpenableAddress(std::string_view address) {
-    return urlToOpen(address).has_value();
-}
-
 void openUrl(std::string_view address) {
     if (const std::optional<QUrl> url = urlToOpen(address)) {
         QDesktopServices::openUrl(*url);

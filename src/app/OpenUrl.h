@@ -13,9 +13,6 @@ namespace skimora {
 // "http://shown.example\@other.example/"). Anything refused is ignored silently.
 void openUrl(std::string_view address);
 
-// True when openUrl would hand the address over.
-bool isOpenableAddress(std::string_view address);
-
 // The address as openUrl hands it over, or nothing when it is refused. The address is 8-bit
 // text: a byte of 0x80 or above that is no part of valid UTF-8 goes out percent-encoded as
 // itself ("caf\xe9" as "caf%E9"), never as a replacement character.

@@ -36,7 +36,6 @@ public:
     void allEnginesBoxTicked();
 
     bool running() const { return running_; }
-    const std::string& scratchPath() const { return scratchPath_; }
 
 private:
     void runPasses(const std::vector<std::string>& keywords);

@@ -87,6 +87,7 @@ private slots:
     void iniName_data();
     void iniName();
     void startState();
+    void settingsFileIsNamedAfterTheProgram();
     void captionIsExact();
     void captionUnderX11();
     void firstStartWithoutSettingsFile();
@@ -144,8 +145,6 @@ void TestMainWindow::iniName() {
 void TestMainWindow::startState() {
     WindowFixture f;
     MainWindow& w = *f.form;
-    QCOMPARE(w.iniName(), QStringLiteral("skimini"));
-    QCOMPARE(w.exeDir(), f.dir.filePath("bin/"));
     QCOMPARE(f.tabs()->currentWidget()->objectName(), QStringLiteral("SearchSheet"));
     QStringList tabs;
     for (int i = 0; i < f.tabs()->count(); ++i) {
@@ -187,7 +186,8 @@ void TestMainWindow::startState() {
         QVERIFY(!s.engineDone[e]);
     }
     QVERIFY(!s.stopRequested);
-    QCOMPARE(w.openDialog()->directory().absolutePath() + "/", w.exeDir());
+    // The open dialog starts in the executable's folder.
+    QCOMPARE(w.openDialog()->directory().absolutePath(), f.dir.filePath("bin"));
 }
 
 namespace {
@@ -196,6 +196,34 @@ const QString kCaption = QStringLiteral("Skimora Version 1.0") + QString(16, QLa
                          QStringLiteral("http://www.skimora.example/download.html");
 
 }  // namespace
+
+// Given no settings file, the window keeps its settings in the configuration folder under
+// the name made from its executable's.
+void TestMainWindow::settingsFileIsNamedAfterTheProgram() {
+    QTemporaryDir dir;
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+    std::optional<int> endedWith;
+    {
+        MainWindowOptions o;
+        o.executablePath = dir.filePath(QStringLiteral("bin/Finder.EXE"));
+        o.scratchPath = dir.filePath(QStringLiteral("cache/dizorer.tmp"));
+        o.endProcess = [&](int status) { endedWith = status; };
+        ScriptedHttp http;
+        o.http = &http;
+        MainWindow w(o);
+        w.findChild<QLineEdit*>(QStringLiteral("ProxyHostEdit"))->setText("proxy.example");
+        w.onExitClicked();
+    }
+    if (oldConfig.isNull()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    }
+    QCOMPARE(endedWith, std::optional<int>(0));
+    QSettings ini(dir.filePath(QStringLiteral("config/finder.ini")), QSettings::IniFormat);
+    QCOMPARE(ini.value("Data/KeyProxyHost").toString(), QStringLiteral("proxy.example"));
+}
 
 // The caption as the window and as its platform window carry it.
 void TestMainWindow::captionIsExact() {

@@ -372,7 +372,6 @@ void TestWindowFiles::addressGoesOutAsItsBytes() {
     const std::string_view text(address.constData(), static_cast<std::size_t>(address.size()));
     const std::optional<QUrl> url = urlToOpen(text);
     QCOMPARE(url ? url->toEncoded() : QByteArray(), handedOver);
-    QCOMPARE(isOpenableAddress(text), !handedOver.isEmpty());
     UrlCatcher catcher;
     openUrl(text);
     QCOMPARE(catcher.opened.size(), handedOver.isEmpty() ? 0 : 1);

@@ -219,7 +219,9 @@ void TestWindowRun::stopDuringFetchEnablesSearchAndIgnoresSecondRun() {
     QCOMPARE(f.http.requests.size(), std::size_t(1));
     QCOMPARE(f.status(), QStringLiteral("[FINISHED]"));
     QVERIFY(f.button("StartBB")->isEnabled());
-    QVERIFY(!f.form->searchRunning());
+    // The run is over: the next press starts one.
+    QTest::mouseClick(f.button("StartBB"), Qt::LeftButton);
+    QVERIFY(f.http.requests.size() > 1);
 }
 
 void TestWindowRun::conversionErrorReachesErrorBox() {
@@ -233,8 +235,10 @@ void TestWindowRun::conversionErrorReachesErrorBox() {
     QCOMPARE(f.status(), QStringLiteral("[Status]: "));
     QVERIFY(!f.button("StartBB")->isEnabled());
     QVERIFY(f.button("StopBB")->isEnabled());
-    QVERIFY(!f.form->searchRunning());
     QCOMPARE(f.form->cursor().shape(), Qt::ArrowCursor);
+    // The failure ended the run: a new one starts.
+    f.form->onSearchClicked();
+    QCOMPARE(f.http.requests.size(), std::size_t(2));
 }
 
 void TestWindowRun::loadDuringRunRefillsAcceptanceList() {
@@ -300,7 +304,6 @@ void TestWindowRun::closeDuringRunEndsWithoutRequests() {
     f.form->onSearchClicked();
     QCOMPARE(f.http.requests.size(), std::size_t(1));
     QCOMPARE(f.status(), QStringLiteral("[FINISHED]"));
-    QVERIFY(!f.form->searchRunning());
     QVERIFY(!QFile::exists(f.form->settingsPath()));
 }
 
