@@ -12,7 +12,8 @@
 
 #include "DetachedStart.h"
 
-#if !defined(SKIMORA_STANDIN_PORT) || !defined(SKIMORA_STANDIN_PROGRAM)
+#if !defined(SKIMORA_STANDIN_PORT) || !defined(SKIMORA_STANDIN_PROGRAM) || \
+    !defined(SKIMORA_STANDIN_IDLE_MINUTES)
 #error "the build defines where the stand-in lies and listens"
 #endif
 
@@ -59,7 +60,7 @@ StandInLauncher::Program StandInLauncher::installed() {
                                    QStringLiteral(SKIMORA_STANDIN_PROGRAM));
     program.port = SKIMORA_STANDIN_PORT;
     program.arguments = {QStringLiteral("--port"),      QString::number(program.port),
-                         QStringLiteral("--idle-exit"), QString::number(kIdleMinutes),
+                         QStringLiteral("--idle-exit"), QString::number(SKIMORA_STANDIN_IDLE_MINUTES),
                          QStringLiteral("--pid-file"),  pidFilePath()};
     return program;
 }

@@ -23,8 +23,6 @@ public:
     // After a start that failed, no new one is tried for this long: each would cost a fetch
     // its wait again.
     static constexpr int kRetryAfterMs = 60000;
-    // The stand-in ends itself after this many minutes without a request.
-    static constexpr int kIdleMinutes = 10;
 
     struct Program {
         QString path;
@@ -35,8 +33,9 @@ public:
 
     // The installed stand-in: SKIMORA_STANDIN_PROGRAM relative to the running program's folder
     // (../libexec/skimora/skimora-engines), at the fixed port SKIMORA_STANDIN_PORT that the
-    // installed settings file names, ending after kIdleMinutes, its process id kept in the
-    // user's runtime folder (the cache folder where there is none).
+    // installed settings file names, ending after SKIMORA_STANDIN_IDLE_MINUTES without a
+    // request, its process id kept in the user's runtime folder (the cache folder where there
+    // is none).
     static Program installed();
 
     explicit StandInLauncher(Program program = installed());

@@ -363,8 +363,9 @@ void TestStandIn::installedProgramBesideTheRunningOne() {
     const StandInLauncher::Program installed = StandInLauncher::installed();
     QCOMPARE(installed.path, QDir::cleanPath(QCoreApplication::applicationDirPath() +
                                              "/../libexec/skimora/skimora-engines"));
-    QCOMPARE(installed.arguments.mid(0, 4),
-             (QStringList{"--port", QString::number(installed.port), "--idle-exit", "10"}));
+    QCOMPARE(installed.arguments.mid(0, 3),
+             (QStringList{"--port", QString::number(installed.port), "--idle-exit"}));
+    QVERIFY(installed.arguments.value(3).toInt() > 0);
     QCOMPARE(installed.arguments.value(4), QString("--pid-file"));
     QVERIFY(installed.arguments.value(5).endsWith("/skimora-engines.pid"));
 }
