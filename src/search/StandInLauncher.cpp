@@ -59,9 +59,10 @@ StandInLauncher::Program StandInLauncher::installed() {
     program.path = QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
                                    QStringLiteral(SKIMORA_STANDIN_PROGRAM));
     program.port = SKIMORA_STANDIN_PORT;
-    program.arguments = {QStringLiteral("--port"),      QString::number(program.port),
-                         QStringLiteral("--idle-exit"), QString::number(SKIMORA_STANDIN_IDLE_MINUTES),
-                         QStringLiteral("--pid-file"),  pidFilePath()};
+    program.arguments = {
+        QStringLiteral("--port"),      QString::number(program.port),
+        QStringLiteral("--idle-exit"), QString::number(SKIMORA_STANDIN_IDLE_MINUTES),
+        QStringLiteral("--pid-file"),  pidFilePath()};
     return program;
 }
 
@@ -98,9 +99,12 @@ StandInLauncher::Start StandInLauncher::start() {
     QTimer deadline;
     deadline.setSingleShot(true);
     bool listening = false;
-    const auto tryPort = [&] {
+    // The handlers use only what lives on this stack: a handler may destroy this launcher
+    // while the loop waits, and others may still run in the same turn of the loop.
+    const quint16 port = program_.port;
+    const auto tryPort = [&probe, port] {
         probe.abort();
-        probe.connectToHost(QHostAddress::LocalHost, program_.port);
+        probe.connectToHost(QHostAddress::LocalHost, port);
     };
     QObject::connect(&probe, &QTcpSocket::connected, &loop, [&] {
         listening = true;
