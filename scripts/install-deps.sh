@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Skimora needs to build, run and test.
+# Installs the Debian 12 packages Skimora needs to build, run and test: among them rsvg-convert
+# (librsvg2-bin), which draws the icons, and what the package test checks with (lintian, man,
+# groff; git, whose last commit dates a reproducible build).
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libqt6svg6
+  libqt6svg6 qt6-qpa-plugins xdg-utils
   fonts-dejavu-core
   tinyproxy-bin curl
   xvfb xauth x11-utils
   libbenchmark-dev clang libclang-rt-14-dev
   python3
   dpkg-dev file desktop-file-utils appstream shared-mime-info
+  git librsvg2-bin man-db groff-base lintian
 )
 
 missing=()

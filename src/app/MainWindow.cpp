@@ -23,13 +23,13 @@
 #include "ErrorBox.h"
 #include "GridColumn.h"
 #include "HelpWindow.h"
-#include "HttpClient.h"
 #include "MakerPages.h"
 #include "OpenUrl.h"
 #include "ResultGridModel.h"
 #include "ResultListFile.h"
 #include "RunDriver.h"
 #include "Settings.h"
+#include "StandInTransport.h"
 
 namespace skimora {
 
@@ -57,7 +57,7 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
     scratchPath_ = options_.scratchPath.isEmpty() ? defaultScratchPath() : options_.scratchPath;
     http_ = options_.http;
     if (!http_) {
-        ownHttp_ = std::make_unique<HttpClient>();
+        ownHttp_ = std::make_unique<StandInTransport>();
         http_ = ownHttp_.get();
     }
     RunHost& host = *this;
@@ -89,10 +89,12 @@ QFileDialog* MainWindow::saveDialog() {
 
 void MainWindow::setUpStartState() {
     optionTabs_->setCurrentWidget(searchTab_);
-    settingsPath_ = options_.settingsPath.isEmpty()
-                        ? defaultSettingsPath(makeIniName(options_.executablePath))
-                        : options_.settingsPath;
-    const ProxySettings proxy = readProxySettings(settingsPath_);
+    const QString iniName = makeIniName(options_.executablePath);
+    settingsPath_ =
+        options_.settingsPath.isEmpty() ? defaultSettingsPath(iniName) : options_.settingsPath;
+    // Without a file of the user's own, the installed default: Exit writes the user's file.
+    const ProxySettings proxy = readProxySettings(
+        options_.settingsPath.isEmpty() ? settingsPathToRead(iniName) : settingsPath_);
     proxyHostEdit_->setText(proxy.host);
     proxyPortEdit_->setText(proxy.port);
     exeDir_ = options_.executablePath.left(fileNameStart(options_.executablePath));

@@ -13,12 +13,12 @@
 
 #include "ConsoleHost.h"
 #include "CoreText.h"
-#include "HttpClient.h"
 #include "InterruptSignals.h"
 #include "ListOutput.h"
 #include "ResultListFile.h"
 #include "RunDriver.h"
 #include "Settings.h"
+#include "StandInTransport.h"
 
 namespace skimora::cli {
 
@@ -72,7 +72,8 @@ QByteArray formatted(ListFormat format, const ResultGrid& grid, const RunReport&
 
 SearchPlaces defaultSearchPlaces() {
     // The window's file: its name is made from the window program's name, not from ours.
-    return {defaultSettingsPath(makeIniName(QStringLiteral("skimora"))),
+    // Without the user's own, the installed default is read.
+    return {settingsPathToRead(makeIniName(QStringLiteral("skimora"))),
             QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
                 QStringLiteral("/dizorer.tmp")};
 }
@@ -84,7 +85,7 @@ int runSearchCommand(const SearchCommand& command, const Console& io, const Sear
                      toCoreText(settings.port), status);
     RunState state;
     ResultGrid grid;
-    HttpClient http;
+    StandInTransport http;
     RunDriver driver(state, grid, host, http, localPath(places.scratchPath));
 
     std::optional<std::string> failure;

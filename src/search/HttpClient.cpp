@@ -308,6 +308,7 @@ struct HttpClient::Exchange {
     End end = End::None;
     int statusCode = 0;
     std::string message;  // the reason of a failure, or the target of a relocation
+    HttpRequestFailure::Cause cause = HttpRequestFailure::Cause::Other;
 };
 
 HttpClient::HttpClient(QObject* parent) : QObject(parent) {}
@@ -357,7 +358,7 @@ void HttpClient::get() {
             case End::Relocated:
                 break;
             case End::RequestFailure:
-                throw HttpRequestFailure(ex.statusCode, ex.message);
+                throw HttpRequestFailure(ex.statusCode, ex.message, ex.cause);
             case End::OtherFailure:
                 throw std::runtime_error(ex.message);
             case End::None:
@@ -365,7 +366,7 @@ void HttpClient::get() {
                 throw HttpRequestFailure(0, "the wait for the answer was interrupted");
         }
         if (abortRequested_) {
-            throw HttpRequestFailure(0, "aborted");
+            throw HttpRequestFailure(0, "aborted", HttpRequestFailure::Cause::Aborted);
         }
         if (relocations == kMaxRelocations) {
             throw HttpRequestFailure(
@@ -381,7 +382,7 @@ void HttpClient::abort() {
     }
     abortRequested_ = true;
     if (current_ != nullptr) {
-        finish(*current_, End::RequestFailure, 0, "aborted");
+        finish(*current_, End::RequestFailure, 0, "aborted", HttpRequestFailure::Cause::Aborted);
     }
 }
 
@@ -389,6 +390,7 @@ bool HttpClient::exchange(Exchange& ex) {
     if (isReservedInvalidName(ex.host)) {
         ex.end = End::RequestFailure;
         ex.message = "host not found: " + ex.host;
+        ex.cause = HttpRequestFailure::Cause::HostNotFound;
         return true;
     }
     const QPointer<HttpClient> self(this);
@@ -434,7 +436,8 @@ void HttpClient::takeParsed(Exchange& ex) {
     if (!ex.headerSeen) {
         ex.headerSeen = true;
         if (parser.statusCode() >= 400) {
-            finish(ex, End::RequestFailure, parser.statusCode(), parser.reason());
+            finish(ex, End::RequestFailure, parser.statusCode(), parser.reason(),
+                   HttpRequestFailure::Cause::HttpStatus);
             return;
         }
         if (const std::string* location = parser.field("Location")) {
@@ -448,7 +451,11 @@ void HttpClient::takeParsed(Exchange& ex) {
         return;
     }
     if (parser.failed()) {
-        finish(ex, End::RequestFailure, 0, HttpResponseParser::describe(parser.error()));
+        // Only the size limit is not a body cut short.
+        finish(ex, End::RequestFailure, 0, HttpResponseParser::describe(parser.error()),
+               parser.error() == HttpResponseParser::Error::BodyTooLarge
+                   ? HttpRequestFailure::Cause::Other
+                   : HttpRequestFailure::Cause::CutOff);
     } else if (parser.complete()) {
         // The answer has said where its body ends: what follows is not part of the page, and
         // the connection need not stay open for it.
@@ -472,14 +479,17 @@ void HttpClient::connectionFailed(Exchange& ex, TcpConnection::Failure failure,
     const std::string where = ex.host + ":" + std::to_string(ex.port);
     switch (failure) {
         case TcpConnection::Failure::HostNotFound:
-            finish(ex, End::RequestFailure, 0, "host not found: " + ex.host);
+            finish(ex, End::RequestFailure, 0, "host not found: " + ex.host,
+                   HttpRequestFailure::Cause::HostNotFound);
             break;
         case TcpConnection::Failure::Refused:
-            finish(ex, End::RequestFailure, 0, "connection refused: " + where);
+            finish(ex, End::RequestFailure, 0, "connection refused: " + where,
+                   HttpRequestFailure::Cause::Refused);
             break;
         case TcpConnection::Failure::Reset:
             // Whatever had arrived is in the sink; the page is cut short.
-            finish(ex, End::RequestFailure, 0, "connection reset by " + where);
+            finish(ex, End::RequestFailure, 0, "connection reset by " + where,
+                   HttpRequestFailure::Cause::CutOff);
             break;
         case TcpConnection::Failure::Other:
             finish(ex, End::RequestFailure, 0, "network error with " + where + ": " + detail);
@@ -508,13 +518,15 @@ void HttpClient::writeBody(Exchange& ex, const std::string& bytes) {
     }
 }
 
-void HttpClient::finish(Exchange& ex, End end, int statusCode, const std::string& message) {
+void HttpClient::finish(Exchange& ex, End end, int statusCode, const std::string& message,
+                        HttpRequestFailure::Cause cause) {
     if (ex.end != End::None) {
         return;
     }
     ex.end = end;
     ex.statusCode = statusCode;
     ex.message = message;
+    ex.cause = cause;
     // No more of this connection's news: the get decides from here. Closed at once, so the
     // body of a refused answer or of a relocation is never read.
     ex.connection->close();

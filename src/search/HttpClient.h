@@ -47,7 +47,8 @@ private:
     void answerEnded(Exchange& ex);
     void connectionFailed(Exchange& ex, TcpConnection::Failure failure, const std::string& detail);
     void writeBody(Exchange& ex, const std::string& bytes);
-    void finish(Exchange& ex, End end, int statusCode = 0, const std::string& message = {});
+    void finish(Exchange& ex, End end, int statusCode = 0, const std::string& message = {},
+                HttpRequestFailure::Cause cause = HttpRequestFailure::Cause::Other);
 
     std::string proxy_;
     std::string proxyPort_;

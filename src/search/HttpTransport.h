@@ -12,19 +12,32 @@ namespace skimora {
 // announced, a broken chunk) or over the page size limit, or a get started while one is under
 // way. Distinct from every other failure: the page fetch handles this one and nothing else.
 // statusCode is the answer's status when the server refused the request, and 0 when no
-// usable answer came (the reason then says why).
+// usable answer came (the reason then says why). The cause sorts the failure for a caller
+// that acts on some of them: a refused connection to the local stand-in starts it.
 class HttpRequestFailure : public std::runtime_error {
 public:
-    HttpRequestFailure(int statusCode, const std::string& reason)
+    enum class Cause {
+        Refused,       // nothing takes connections at the host and port
+        HostNotFound,  // the name does not resolve
+        HttpStatus,    // the answer's status is 400 or more
+        CutOff,        // the body ended short: a reset, fewer bytes than announced, a broken chunk
+        Aborted,       // abort() ended the get
+        Other,         // every other failure: a malformed address, proxy or answer, ...
+    };
+
+    HttpRequestFailure(int statusCode, const std::string& reason, Cause cause = Cause::Other)
         : std::runtime_error(statusCode > 0 ? std::to_string(statusCode) + " " + reason : reason),
           statusCode_(statusCode),
-          reason_(reason) {}
+          reason_(reason),
+          cause_(cause) {}
     int statusCode() const { return statusCode_; }
     const std::string& reason() const { return reason_; }
+    Cause cause() const { return cause_; }
 
 private:
     int statusCode_;
     std::string reason_;
+    Cause cause_;
 };
 
 // The operations the page fetch needs of an HTTP client.

@@ -111,6 +111,17 @@ QString defaultSettingsPath(const QString& iniName) {
            QLatin1Char('/') + iniName;
 }
 
+QString settingsPathToRead(const QString& iniName) {
+    const QString own = defaultSettingsPath(iniName);
+    if (QFileInfo::exists(own)) {
+        return own;
+    }
+    // Searches the user's folder first, then XDG_CONFIG_DIRS in their order.
+    const QString installed =
+        QStandardPaths::locate(QStandardPaths::GenericConfigLocation, iniName);
+    return installed.isEmpty() ? own : installed;
+}
+
 ProxySettings readProxySettings(const QString& path) {
     SettingsInput in(path);
     std::string text;

@@ -15,6 +15,12 @@ QString makeIniName(const QString& executablePath);
 // Where the settings file lives: the user's configuration folder.
 QString defaultSettingsPath(const QString& iniName);
 
+// The file the settings are read from: the user's own (defaultSettingsPath) when it exists;
+// otherwise the first file of that name in the XDG configuration folders, the system-wide
+// default an installation provides; otherwise the user's path, which reads as empty. Only the
+// user's own file is ever written.
+QString settingsPathToRead(const QString& iniName);
+
 struct ProxySettings {
     QString host;
     QString port;

@@ -1,8 +1,13 @@
 // The stand-in as a program and as a server: bad requests are refused over a real loopback
-// socket, it keeps answering, and it ends when told to or when its parent is gone.
+// socket, it keeps answering, and it ends when told to, when its parent is gone or when no
+// request has come for a while. One serves a port: a second start for it ends quietly.
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "Corpus.h"
@@ -57,6 +62,11 @@ private slots:
     void answersAsEveryEngineAfterwards();
     void idleConnectionIsClosed();
     void endsWhenItsParentIsGone();
+    void endsWhenIdle();
+    void openConnectionKeepsItAwake();
+    void secondStartOnTheSamePortEndsQuietly();
+    void portHeldByAnotherProgram();
+    void pidFileWhileItServes();
     void cleanupTestCase();
 
 private:
@@ -179,6 +189,85 @@ void EngineServerTest::endsWhenItsParentIsGone() {
     QVERIFY(child.waitForFinished(kWaitMs));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
+}
+
+void EngineServerTest::endsWhenIdle() {
+    QProcess engines;
+    QVERIFY(startEngines(engines, {"--idle-exit", "0.01"}) != 0);  // 0.6 seconds
+    QVERIFY(engines.waitForFinished(kWaitMs));
+    QCOMPARE(engines.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(engines.exitCode(), 0);
+
+    QProcess refused;
+    refused.start(QStringLiteral(SKIMORA_ENGINES_PROGRAM), {"--idle-exit", "0"});
+    QVERIFY(refused.waitForFinished(kWaitMs));
+    QCOMPARE(refused.exitCode(), 1);
+    QVERIFY(refused.readAllStandardError().contains("--idle-exit"));
+}
+
+// However long a connection stays open, the server is not idle; the idle time counts from the
+// end of the last one.
+void EngineServerTest::openConnectionKeepsItAwake() {
+    const Corpus corpus = Corpus::parse("Page\thttp://page.example/\ttext\n");
+    EngineServer server(corpus, 30);
+    QVERIFY(server.listen(0));
+    QSignalSpy idle(&server, &EngineServer::idle);
+    server.setIdleLimit(200);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, server.port());
+    QVERIFY(socket.waitForConnected(kWaitMs));
+    QTest::qWait(1000);
+    QCOMPARE(idle.count(), 0);
+    socket.abort();
+    QTRY_COMPARE_WITH_TIMEOUT(idle.count(), 1, kWaitMs);
+}
+
+void EngineServerTest::secondStartOnTheSamePortEndsQuietly() {
+    QProcess second;
+    second.start(QStringLiteral(SKIMORA_ENGINES_PROGRAM), {"--port", QString::number(port_)});
+    QVERIFY(second.waitForFinished(kWaitMs));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(second.readAllStandardOutput(), QByteArray());
+    QCOMPARE(second.readAllStandardError(), QByteArray());
+    // The first goes on serving.
+    QVERIFY(exchange(port_, "GET /Titles?qt=game HTTP/1.0\r\nHost: www.infoseek.com\r\n\r\n")
+                .startsWith("HTTP/1.0 200 OK\r\n"));
+    QCOMPARE(engines_.state(), QProcess::Running);
+}
+
+// Another program on the port is no stand-in: that is a failure, said on standard error.
+void EngineServerTest::portHeldByAnotherProgram() {
+    QTcpServer other;
+    QVERIFY(other.listen(QHostAddress::LocalHost, 0));
+    connect(&other, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* s = other.nextPendingConnection()) {
+            s->write("HTTP/1.0 200 OK\r\n\r\nsomething else\n");
+            s->disconnectFromHost();
+        }
+    });
+    QProcess engines;
+    engines.start(QStringLiteral(SKIMORA_ENGINES_PROGRAM),
+                  {"--port", QString::number(other.serverPort())});
+    QTRY_VERIFY_WITH_TIMEOUT(engines.state() == QProcess::NotRunning, kWaitMs);
+    QCOMPARE(engines.exitCode(), 1);
+    QVERIFY(engines.readAllStandardError().contains("cannot listen on 127.0.0.1:"));
+}
+
+// Its id is in the file while it serves, and the file goes with it.
+void EngineServerTest::pidFileWhileItServes() {
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath("run/skimora-engines.pid");
+    QProcess engines;
+    QVERIFY(startEngines(engines, {"--pid-file", pidFile}) != 0);
+    QFile f(pidFile);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray::number(engines.processId()) + "\n");
+    f.close();
+    engines.terminate();
+    QVERIFY(engines.waitForFinished(kWaitMs));
+    QCOMPARE(engines.exitCode(), 0);
+    QVERIFY(!QFile::exists(pidFile));
 }
 
 void EngineServerTest::cleanupTestCase() {

@@ -105,6 +105,32 @@ EngineServer::EngineServer(const Corpus& corpus, int connectionSeconds, QObject*
     : QObject(parent), corpus_(corpus), connectionSeconds_(connectionSeconds) {
     server_.setMaxPendingConnections(kMaxConnections);
     connect(&server_, &QTcpServer::newConnection, this, &EngineServer::acceptConnections);
+    idleTimer_.setSingleShot(true);
+    connect(&idleTimer_, &QTimer::timeout, this, &EngineServer::idleTimeUp);
+}
+
+void EngineServer::setIdleLimit(int ms) {
+    idleTimer_.setInterval(ms);
+    if (ms <= 0) {
+        idleTimer_.stop();
+    } else if (open_ == 0) {
+        idleTimer_.start();
+    }
+}
+
+void EngineServer::connectionEnded() {
+    --open_;
+    if (open_ == 0 && idleTimer_.interval() > 0) {
+        idleTimer_.start();  // the idle time counts from the last connection's end
+    }
+}
+
+void EngineServer::idleTimeUp() {
+    // A connection still open keeps the server busy however long it lasts (each has its
+    // deadline); the time starts again when the last one ends.
+    if (open_ == 0) {
+        emit idle();
+    }
 }
 
 bool EngineServer::listen(quint16 port) {
@@ -126,8 +152,9 @@ void EngineServer::acceptConnections() {
             continue;
         }
         ++open_;
+        idleTimer_.stop();
         auto* exchange = new Exchange(socket, corpus_, connectionSeconds_, this);
-        connect(exchange, &QObject::destroyed, this, [this] { --open_; });
+        connect(exchange, &QObject::destroyed, this, &EngineServer::connectionEnded);
     }
 }
 

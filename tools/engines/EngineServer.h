@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTcpServer>
+#include <QTimer>
 
 #include "Corpus.h"
 
@@ -26,13 +27,24 @@ public:
     bool listen(quint16 port);
     quint16 port() const { return server_.serverPort(); }
     QString errorString() const { return server_.errorString(); }
+    // Why listen() failed.
+    QAbstractSocket::SocketError serverError() const { return server_.serverError(); }
+
+    // Emits idle() once no connection has been open for this long; 0 (the default) never.
+    void setIdleLimit(int ms);
+
+signals:
+    void idle();
 
 private:
     void acceptConnections();
+    void connectionEnded();
+    void idleTimeUp();
 
     const Corpus& corpus_;
     int connectionSeconds_;
     QTcpServer server_;
+    QTimer idleTimer_;
     int open_ = 0;
 };
 

@@ -1,0 +1,103 @@
+#include "StandInTransport.h"
+
+#include <QIODevice>
+#include <QScopeGuard>
+
+#include "HttpClient.h"
+#include "StandInLauncher.h"
+
+namespace skimora {
+
+StandInTransport::StandInTransport()
+    : ownInner_(std::make_unique<HttpClient>()),
+      ownLauncher_(std::make_unique<StandInLauncher>()),
+      inner_(*ownInner_),
+      launcher_(*ownLauncher_) {}
+
+StandInTransport::StandInTransport(HttpTransport& inner, StandInLauncher& launcher)
+    : inner_(inner), launcher_(launcher) {}
+
+StandInTransport::~StandInTransport() {
+    *alive_ = false;
+}
+
+void StandInTransport::setProxy(const std::string& proxy) {
+    settings_.proxy = proxy;
+    inner_.setProxy(proxy);
+}
+
+void StandInTransport::setProxyPort(const std::string& port) {
+    settings_.proxyPort = port;
+    inner_.setProxyPort(port);
+}
+
+void StandInTransport::setUrl(const std::string& url) {
+    settings_.url = url;
+    inner_.setUrl(url);
+}
+
+void StandInTransport::setReceiveSink(QIODevice* sink) {
+    settings_.sink = sink;
+    settings_.hasSink = sink != nullptr;
+    inner_.setReceiveSink(sink);
+}
+
+void StandInTransport::apply(const Settings& settings) {
+    inner_.setProxy(settings.proxy);
+    inner_.setProxyPort(settings.proxyPort);
+    inner_.setUrl(settings.url);
+    inner_.setReceiveSink(settings.sink);
+}
+
+bool StandInTransport::busy() const {
+    return launcher_.starting() || inner_.busy();
+}
+
+void StandInTransport::abort() {
+    if (launcher_.starting()) {
+        launcher_.cancel();
+    } else {
+        inner_.abort();
+    }
+}
+
+void StandInTransport::get() {
+    if (launcher_.starting()) {
+        throw HttpRequestFailure(0, "a get is already under way");
+    }
+    // The get's own settings, as they were when it started: a handler may change them while
+    // the stand-in starts, and that change is for the next get.
+    const Settings asked = settings_;
+    try {
+        inner_.get();
+        return;
+    } catch (const HttpRequestFailure& failure) {
+        if (failure.cause() != HttpRequestFailure::Cause::Refused ||
+            !namesStandIn(asked.proxy, asked.proxyPort, launcher_.program().port)) {
+            throw;
+        }
+        const std::shared_ptr<bool> alive = alive_;
+        const StandInLauncher::Start started = launcher_.start();
+        if (!*alive) {
+            throw HttpRequestFailure(0, "the HTTP client was destroyed during the get");
+        }
+        if (started == StandInLauncher::Start::Cancelled) {
+            throw HttpRequestFailure(0, "aborted", HttpRequestFailure::Cause::Aborted);
+        }
+        if (started == StandInLauncher::Start::Failed) {
+            throw;
+        }
+    }
+    if (asked.hasSink && asked.sink == nullptr) {
+        throw std::runtime_error("the receive sink was destroyed during the get");
+    }
+    apply(asked);
+    const auto restore = qScopeGuard([this, alive = alive_] {
+        if (*alive) {
+            apply(settings_);
+        }
+    });
+    inner_.get();
+}
+
+}  // namespace skimora

@@ -1,0 +1,16 @@
+# What an installed system adds: the system-wide default settings file, the cause each request
+# failure carries, and the stand-in the programs start when its port refuses connections.
+skimora_add_qtest(tst_settingsdefault
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_settingsdefault.cpp
+  LIBS skimora_search)
+skimora_add_qtest(tst_httpfailurecause
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_httpfailurecause.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/http_test_server.h
+          ${CMAKE_CURRENT_LIST_DIR}/http_test_server.cpp
+  LIBS skimora_search Qt6::Network)
+skimora_add_qtest(tst_standin
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_standin.cpp
+  LIBS skimora_search Qt6::Network)
+target_compile_definitions(tst_standin PRIVATE
+  SKIMORA_ENGINES_PROGRAM="$<TARGET_FILE:skimora-engines>")
+add_dependencies(tst_standin skimora-engines)
