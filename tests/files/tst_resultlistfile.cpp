@@ -293,7 +293,7 @@ void TestResultListFile::savedListLoadsBackWhole() {
 }
 
 void TestResultListFile::cellsAroundTheLongSizeComeBackWhole_data() {
-    // The grid keeps sizes below 65535 beside each cell and larger ones apart.
+    // Cells around 64 KiB, where a 16-bit size would end, and far beyond.
     QTest::addColumn<int>("size");
     QTest::newRow("65534") << 65534;
     QTest::newRow("65535") << 65535;
@@ -340,20 +340,19 @@ void TestResultListFile::readsCountsAndLines_data() {
     QTest::newRow("count word cut after 32 characters")
         << QByteArray(std::string(32, '0').append("7\r\n1\r\n").c_str()) << 0 << 1
         << QByteArrayList{};
-    // A load cuts each block it reads at once (256 KiB): counts further in than its first
-    // 4 KiB, and a line end or a byte 26 at a block's end, read as anywhere else.
+    // Counts far into the file, and line ends and a byte 26 far into a long one, read as
+    // anywhere else.
     QTest::newRow("counts behind 10000 blank lines")
         << QByteArray(std::string(10000, '\n').append("2\r\n2\r\na\r\nb\r\nc\r\nd\r\n").c_str())
         << 2 << 2 << twoByTwo;
-    // The counts take 64 bytes, so that the cells' bytes are cut in 64-byte words from a
-    // block's start to its end.
-    constexpr int kBlock = 256 * 1024;
+    // The counts take 64 bytes, so that the first cell's line end falls at 256 KiB.
+    constexpr int kFar = 256 * 1024;
     const QByteArray counts = "1\r\n2" + QByteArray(58, ' ') + "\r\n";
-    const QByteArray longCell(kBlock - 64 - 1, 'x');  // its CR is the block's last byte
-    QTest::newRow("CR at a block's end, its LF in the next")
+    const QByteArray longCell(kFar - 64 - 1, 'x');  // its CR is the 256 KiBth byte
+    QTest::newRow("CR as the 256 KiBth byte, its LF behind it")
         << (counts + longCell + "\r\nb\r\n") << 1 << 2 << QByteArrayList{longCell, "b"};
-    const QByteArray shorterCell = longCell.chopped(1);  // its CR LF end the block
-    QTest::newRow("byte 26 as a block's first byte")
+    const QByteArray shorterCell = longCell.chopped(1);  // its CR LF end the first 256 KiB
+    QTest::newRow("byte 26 right behind the first 256 KiB")
         << ("1\r\n3" + QByteArray(58, ' ') + "\r\n" + shorterCell + "\r\n\x1a" + "c\r\n") << 1 << 3
         << QByteArrayList{shorterCell, "", ""};
     QTest::newRow("blanks inside cells kept")
@@ -380,7 +379,6 @@ void TestResultListFile::readsCountsAndLines_data() {
                "2\r\n2\r\na\r\nb\x1a"
                "c\r\nc\r\nd\r\n")
         << 2 << 2 << QByteArrayList{"a", "b", "", ""};
-    // Past the first 64 bytes the line ends and the 26 are found by vector compares.
     QTest::newRow("byte 26 far into the file")
         << QByteArray("1\r\n3\r\n" + QByteArray(100, 'a') + "\r\n" + QByteArray(30, 'b') + "\x1a" +
                       "c\r\n" + QByteArray(100, 'd') + "\r\n")
