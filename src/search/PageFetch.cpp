@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "PageLines.h"
+#include "PageFile.h"
 
 namespace skimora {
 

@@ -7,7 +7,7 @@
 #include "EngineTable.h"
 #include "Keywords.h"
 #include "PageFetch.h"
-#include "PageLines.h"
+#include "PageFile.h"
 
 namespace skimora {
 

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "PageFetch.h"
-#include "PageLines.h"
+#include "PageFile.h"
 #include "support/ScriptedRun.h"
 
 using namespace skimora;
