@@ -95,7 +95,8 @@ void MainWindow::setUpStartState() {
     iniName_ = makeIniName(options_.executablePath);
     settingsPath_ =
         options_.settingsPath.isEmpty() ? defaultSettingsPath(iniName_) : options_.settingsPath;
-    const ProxySettings proxy = readProxySettings(settingsPath_);
+    settingsRead_ = readSettingsFile(settingsPath_);
+    const ProxySettings proxy = settingsRead_.shown();
     proxyHostEdit_->setText(proxy.host);
     proxyPortEdit_->setText(proxy.port);
     exeDir_ = options_.executablePath.left(fileNameStart(options_.executablePath));
@@ -119,7 +120,8 @@ void MainWindow::setUpStartState() {
 
 void MainWindow::onExitClicked() {
     guarded(this, [&] {
-        writeProxySettings(settingsPath_, {proxyHostEdit_->text(), proxyPortEdit_->text()});
+        writeProxySettings(settingsPath_, settingsRead_,
+                           {proxyHostEdit_->text(), proxyPortEdit_->text()});
         options_.endProcess(0);
     });
 }
