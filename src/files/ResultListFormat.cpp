@@ -1,7 +1,9 @@
 #include "ResultListFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "ResultListError.h"
@@ -42,14 +44,15 @@ std::int32_t toCount(std::string_view word) {
 // line ends were turned into bare LFs still reads line by line; the writer never makes one.
 class LineReader {
 public:
-    explicit LineReader(std::string_view text) : text_(text) {}
+    explicit LineReader(std::string_view text)
+        : text_(text), cr_(find('\r', 0)), lf_(find('\n', 0)) {}
 
     bool atEnd() const { return pos_ >= text_.size(); }
 
     // Where the text up to the next line end stands; the line end is consumed.
     CellPlaces::Place readLine() {
         const std::size_t start = pos_;
-        const std::size_t end = std::min(text_.find_first_of("\r\n", start), text_.size());
+        const std::size_t end = nextLineEnd(start);
         pos_ = end;
         if (pos_ < text_.size() && text_[pos_++] == '\r' && pos_ < text_.size() &&
             text_[pos_] == '\n') {
@@ -77,8 +80,33 @@ public:
     }
 
 private:
+    // The first `byte` from `from` on, or the text's end.
+    std::size_t find(char byte, std::size_t from) const {
+        if (from >= text_.size()) {
+            return text_.size();
+        }
+        const void* at = std::memchr(text_.data() + from, byte, text_.size() - from);
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text_.data())
+                  : text_.size();
+    }
+
+    // The first CR or LF from `from` on (which only grows), or the text's end. The next CR and
+    // the next LF found are kept until they are passed, so memchr looks at every byte once for
+    // each, whatever the file's line ends: a file of lone CRs has no LF to find line by line.
+    std::size_t nextLineEnd(std::size_t from) {
+        if (cr_ < from) {
+            cr_ = find('\r', from);
+        }
+        if (lf_ < from) {
+            lf_ = find('\n', from);
+        }
+        return std::min(cr_, lf_);
+    }
+
     std::string_view text_;
     std::size_t pos_ = 0;
+    std::size_t cr_;  // the next CR at or behind the last line start, or the end
+    std::size_t lf_;  // the same for LF
 };
 
 // Refuses counts that no list can have, before a single cell is made for them.
