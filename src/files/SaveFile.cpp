@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
 #include <ctime>
@@ -148,20 +147,6 @@ int writeAll(QSaveFile& out, std::string_view bytes) {
     return 0;
 }
 
-// The rename reaches the disk with the folder that holds it; QSaveFile flushes the file only.
-// The list is in place when this runs, so a folder that cannot be flushed fails no save.
-void flushFolderOf(const QString& path) {
-    const QString folder = QFileInfo(path).canonicalPath();
-    if (folder.isEmpty()) {
-        return;
-    }
-    const Descriptor dir(
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) {
-        (void)::fsync(dir.get());
-    }
-}
-
 void replaceWith(const std::string& path, std::string_view bytes) {
     const QString name = QFile::decodeName(path.c_str());
     QSaveFile out(name);
@@ -185,11 +170,12 @@ void replaceWith(const std::string& path, std::string_view bytes) {
         (void)out.commit();
         fail(err);
     }
+    // The folder that holds the rename is not flushed, as QSaveFile does not: a power cut
+    // right after a save may then bring the earlier list back, never an empty one.
     errno = 0;
     if (!out.commit()) {
         failSaving(errno, out);
     }
-    flushFolderOf(name);
 }
 
 }  // namespace

@@ -834,17 +834,14 @@ void TestResultListFile::saveFlushesTheFileBeforeTheRename() {
     writeResultList(grid, name);
 
     // The new file is flushed whole while the target still is what it was (the save's own
-    // flush, then QSaveFile's); then the folder, which holds the rename, once the target is
-    // the new file.
+    // flush, then QSaveFile's), before the rename makes it the target.
     const std::vector<FlushWatch::Seen>& seen = watch.seen();
-    QVERIFY(seen.size() >= 2);
-    for (std::size_t i = 0; i + 1 < seen.size(); ++i) {
-        QVERIFY(!seen[i].folder);
-        QCOMPARE(seen[i].file, saved);
-        QCOMPARE(seen[i].target, earlierFile ? earlier : QByteArray("<unreadable>"));
+    QVERIFY(!seen.empty());
+    for (const FlushWatch::Seen& s : seen) {
+        QVERIFY(!s.folder);
+        QCOMPARE(s.file, saved);
+        QCOMPARE(s.target, earlierFile ? earlier : QByteArray("<unreadable>"));
     }
-    QVERIFY(seen.back().folder);
-    QCOMPARE(seen.back().target, saved);
     QCOMPARE(contents(name), saved);
 }
 
@@ -881,11 +878,7 @@ void TestResultListFile::failedFlushFailsTheSave() {
     }
     QCOMPARE(::chmod(folder.c_str(), 0755), 0);
     QCOMPARE(failure, QString::fromStdString(std::strerror(EIO)));
-    // The file's flush failed, and nothing was renamed whose folder would be flushed.
     QVERIFY(!flushes.empty());
-    for (const FlushWatch::Seen& seen : flushes) {
-        QVERIFY(!seen.folder);
-    }
     QCOMPARE(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden),
              QStringList{"list.skz"});
     if (!inPlace) {
