@@ -24,9 +24,9 @@ constexpr std::int64_t kMaxFuzzedCells = 4096;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    ResultListCells expected;
+    fuzz::ReferenceCounts counts;
     try {
-        expected = fuzz::referenceDecode(bytes);
+        counts = fuzz::referenceCounts(bytes);
     } catch (const ResultListError& refused) {
         // The decoder, and the load's own layout, must refuse the same bytes with the same
         // message.
@@ -45,14 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    const std::int64_t cells = std::int64_t{expected.cols} * expected.rows;
-    FUZZ_CHECK(expected.cols >= 0 && expected.rows >= 0, "counts are not negative");
+    const std::int64_t cells = std::int64_t{counts.cols} * counts.rows;
+    FUZZ_CHECK(counts.cols >= 0 && counts.rows >= 0, "counts are not negative");
     FUZZ_CHECK(
-        expected.cols <= kMaxListColumns && expected.rows <= kMaxListRows && cells <= kMaxListCells,
+        counts.cols <= kMaxListColumns && counts.rows <= kMaxListRows && cells <= kMaxListCells,
         "counts within the bounds");
     if (cells > kMaxFuzzedCells) {
         return 0;
     }
+    const ResultListCells expected = fuzz::referenceDecode(bytes);
 
     const ResultListCells decoded = decodeResultList(bytes);
     FUZZ_CHECK(decoded.cols == expected.cols && decoded.rows == expected.rows, "same counts");

@@ -129,30 +129,53 @@ void checkCounts(std::int32_t cols, std::int32_t rows) {
     }
 }
 
-}  // namespace
+// The text, its lines and its counts, checked.
+struct Reading {
+    std::string_view text;
+    std::vector<Line> lines;
+    std::int32_t cols = 0;
+    std::int32_t rows = 0;
+    std::size_t firstCell = 0;  // the line of the first cell
+};
 
-ResultListCells referenceDecode(std::string_view bytes) {
-    std::string_view text = bytes;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == 26) {
-            text = text.substr(0, i);
+Reading readCounts(std::string_view bytes) {
+    Reading r;
+    r.text = bytes;
+    for (std::size_t i = 0; i < r.text.size(); ++i) {
+        if (r.text[i] == 26) {
+            r.text = r.text.substr(0, i);
             break;
         }
     }
-    const std::vector<Line> lines = splitLines(text);
-    CountScanner counts(text, lines);
+    r.lines = splitLines(r.text);
+    CountScanner counts(r.text, r.lines);
+    r.cols = counts.next();
+    r.rows = counts.next();
+    checkCounts(r.cols, r.rows);
+    r.firstCell = counts.linesTaken();
+    return r;
+}
+
+}  // namespace
+
+ResultListCells referenceDecode(std::string_view bytes) {
+    const Reading r = readCounts(bytes);
     ResultListCells list;
-    list.cols = counts.next();
-    list.rows = counts.next();
-    checkCounts(list.cols, list.rows);
-    const std::size_t cells = static_cast<std::size_t>(list.cols) * list.rows;
-    for (std::size_t i = 0, l = counts.linesTaken(); i < cells; ++i, ++l) {
+    list.cols = r.cols;
+    list.rows = r.rows;
+    const std::size_t cells = static_cast<std::size_t>(r.cols) * r.rows;
+    for (std::size_t i = 0, l = r.firstCell; i < cells; ++i, ++l) {
         list.cellsByColumn.push_back(
-            l < lines.size()
-                ? std::string(text.substr(lines[l].begin, lines[l].end - lines[l].begin))
+            l < r.lines.size()
+                ? std::string(r.text.substr(r.lines[l].begin, r.lines[l].end - r.lines[l].begin))
                 : std::string());
     }
     return list;
+}
+
+ReferenceCounts referenceCounts(std::string_view bytes) {
+    const Reading r = readCounts(bytes);
+    return {r.cols, r.rows};
 }
 
 }  // namespace skimora::fuzz

@@ -13,4 +13,11 @@ namespace skimora::fuzz {
 // input, refusals and their messages included.
 ResultListCells referenceDecode(std::string_view bytes);
 
+// Its two counts alone, refusals included: cheap where the counts ask for millions of cells.
+struct ReferenceCounts {
+    int cols = 0;
+    int rows = 0;
+};
+ReferenceCounts referenceCounts(std::string_view bytes);
+
 }  // namespace skimora::fuzz
