@@ -9,6 +9,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "Descriptor.h"
+
 namespace skimora {
 
 namespace {
@@ -32,22 +34,6 @@ FileKind kindOf(mode_t mode) {
     }
     return FileKind::Device;
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 PlainFileRead failed(int err) {
     PlainFileRead r;

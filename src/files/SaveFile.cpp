@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "Descriptor.h"
 #include "FileError.h"
 
 namespace skimora {
@@ -28,28 +29,6 @@ namespace {
     }
     throw FileError(file.errorString().toStdString());
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now and reports what close says: some file systems report failed writes only here.
-    int close() {
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
 
 // While it lives, a write to a pipe whose reader has gone fails with EPIPE instead of ending
 // the program with SIGPIPE (and the user's list with it). The signal such a write raises is
