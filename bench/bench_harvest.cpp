@@ -21,6 +21,7 @@
 #include "Measure.h"
 #include "MemoryUse.h"
 #include "NullView.h"
+#include "PageFile.h"
 #include "PageLines.h"
 #include "Readers.h"
 #include "ResultListFile.h"

@@ -1,4 +1,5 @@
-// Result list file bytes into the decoder, the grid and the run state a load rebuilds.
+// Result list file bytes into the decoder, the grid and the run state a load rebuilds, each
+// held to the reference reading of the format (support/ReferenceResultList.cpp).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -19,58 +20,40 @@ namespace {
 // Lists this large take seconds an input; their bounds are the unit tests' business.
 constexpr std::int64_t kMaxFuzzedCells = 4096;
 
-// The bytes laid out as the load lays them out while reading: handed on a block at a time, in
-// a buffer that grows (and moves) as they arrive. Blocks of one byte put a block end at every
-// place; blocks of varying sizes, taken from the bytes themselves, leave bytes waiting.
-ResultListLayout layoutInBlocks(std::string_view bytes, std::string& buffer, bool byteByByte) {
-    ResultListBuilder builder;
-    std::size_t step = 0;
-    while (buffer.size() < bytes.size()) {
-        const std::size_t at = buffer.size();
-        const std::size_t block =
-            byteByByte
-                ? 1
-                : 1 + (static_cast<unsigned char>(bytes[step++ % bytes.size()]) * 7 + at) % 150;
-        buffer.append(bytes.substr(at, block));
-        builder.arrived(buffer.data(), buffer.size());
-    }
-    return builder.finish(buffer);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    ResultListCells expected;
+    fuzz::ReferenceCounts counts;
     try {
-        expected = fuzz::referenceDecode(bytes);
+        counts = fuzz::referenceCounts(bytes);
     } catch (const ResultListError& refused) {
-        // The decoder must refuse the same bytes with the same message.
+        // The decoder, and the load's own layout, must refuse the same bytes with the same
+        // message.
         try {
             decodeResultList(bytes);
             FUZZ_CHECK(false, "decoder accepted what the reference refused");
         } catch (const ResultListError& e) {
             FUZZ_CHECK(std::string(e.what()) == refused.what(), "same refusal");
         }
-        for (const bool byteByByte : {false, true}) {
-            try {
-                std::string buffer;
-                layoutInBlocks(bytes, buffer, byteByByte);
-                FUZZ_CHECK(false, "the load in blocks accepted what the reference refused");
-            } catch (const ResultListError& e) {
-                FUZZ_CHECK(std::string(e.what()) == refused.what(), "same refusal in blocks");
-            }
+        try {
+            std::string owned(bytes);
+            layoutResultList(owned);
+            FUZZ_CHECK(false, "the load's layout accepted what the reference refused");
+        } catch (const ResultListError& e) {
+            FUZZ_CHECK(std::string(e.what()) == refused.what(), "same refusal in the layout");
         }
         return 0;
     }
-    const std::int64_t cells = std::int64_t{expected.cols} * expected.rows;
-    FUZZ_CHECK(expected.cols >= 0 && expected.rows >= 0, "counts are not negative");
+    const std::int64_t cells = std::int64_t{counts.cols} * counts.rows;
+    FUZZ_CHECK(counts.cols >= 0 && counts.rows >= 0, "counts are not negative");
     FUZZ_CHECK(
-        expected.cols <= kMaxListColumns && expected.rows <= kMaxListRows && cells <= kMaxListCells,
+        counts.cols <= kMaxListColumns && counts.rows <= kMaxListRows && cells <= kMaxListCells,
         "counts within the bounds");
     if (cells > kMaxFuzzedCells) {
         return 0;
     }
+    const ResultListCells expected = fuzz::referenceDecode(bytes);
 
     const ResultListCells decoded = decodeResultList(bytes);
     FUZZ_CHECK(decoded.cols == expected.cols && decoded.rows == expected.rows, "same counts");
@@ -79,24 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The load's own path: the grid takes the file's bytes over.
     std::string owned(bytes);
     ResultListLayout layout = layoutResultList(owned);
+    FUZZ_CHECK(layout.cols == expected.cols && layout.rows == expected.rows &&
+                   layout.cells.cols() == expected.cols && layout.cells.rows() == expected.rows,
+               "same counts in the layout");
     ResultGrid grid;
-    // Laid out a block at a time, the same cells and the same bytes.
-    for (const bool byteByByte : {false, true}) {
-        std::string blocks;
-        const ResultListLayout inBlocks = layoutInBlocks(bytes, blocks, byteByByte);
-        FUZZ_CHECK(inBlocks.cols == layout.cols && inBlocks.rows == layout.rows &&
-                       inBlocks.cells.cols() == layout.cells.cols() &&
-                       inBlocks.cells.rows() == layout.cells.rows(),
-                   "same counts in blocks");
-        FUZZ_CHECK(blocks == owned, "same bytes in blocks");
-        for (int c = 0; c < layout.cells.cols(); ++c) {
-            for (int r = 0; r < layout.cells.rows(); ++r) {
-                const CellSpan a = layout.cells.at(c, r);
-                const CellSpan b = inBlocks.cells.at(c, r);
-                FUZZ_CHECK(a.size == b.size && a.offset == b.offset, "same cell in blocks");
-            }
-        }
-    }
     grid.adopt(std::move(owned), std::move(layout.cells));
     FUZZ_CHECK(grid.colCount() == expected.cols && grid.rowCount() == expected.rows,
                "grid of the file's counts");
@@ -134,9 +103,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(counted <= grid.rowCount(), "no row counted twice");
 
-    // Saved again, the grid reads back the same.
+    // Saved again: the counts and every cell, each on a line ending in CR LF, which the
+    // reference reads back the same.
     const std::string saved = encodeResultList(grid);
-    const ResultListCells again = decodeResultList(saved);
+    std::string written =
+        std::to_string(expected.cols) + "\r\n" + std::to_string(expected.rows) + "\r\n";
+    for (const std::string& cell : expected.cellsByColumn) {
+        written += cell + "\r\n";
+    }
+    FUZZ_CHECK(saved == written, "saved bytes are the counts and the cells");
+    const ResultListCells again = fuzz::referenceDecode(saved);
     FUZZ_CHECK(again.cols == expected.cols && again.rows == expected.rows &&
                    again.cellsByColumn == expected.cellsByColumn,
                "a saved list loads back the same");

@@ -81,6 +81,21 @@ void lists(const fs::path& out) {
     write(folder, "ctrl-z.skz", two.substr(0, 40) + '\x1a' + two.substr(40));
     write(folder, "short.skz", "3\r\n4\r\nPage Title\r\n");
     write(folder, "letters.skz", "abc\r\n2\r\n");
+    // Every other kind of line end, and what a count may hold.
+    std::string lone = two;
+    for (std::size_t at = lone.find("\r\n"); at != std::string::npos; at = lone.find("\r\n", at)) {
+        lone.erase(at + 1, 1);
+        ++at;
+    }
+    write(folder, "lone-cr.skz", lone);
+    write(folder, "lf-cr.skz", "2\n\r2\n\ra\n\rb\n\rc\n\rd");
+    write(folder, "mixed.skz", "2\r2\na\r\nb\n\rc\r\r\nd");
+    write(folder, "nul.skz", std::string("1\r\n2\r\na\0b\r\n\0\r\n", 14));
+    write(folder, "ctrl-z-counts.skz",
+          "3\x1a"
+          "4\r\nx\r\n");
+    write(folder, "huge-counts.skz", "+0001000\t columns\r\n\r\n  3 rows\r\nlast");
+    write(folder, "too-large.skz", "1000\r\n3001\r\n");
 }
 
 void answers(const fs::path& out) {

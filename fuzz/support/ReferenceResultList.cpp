@@ -1,9 +1,9 @@
 #include "ReferenceResultList.h"
 
 #include <cstdint>
-#include <cstring>
-#include <limits>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ResultListError.h"
 
@@ -11,136 +11,171 @@ namespace skimora::fuzz {
 
 namespace {
 
-constexpr char kEndOfText = 26;  // Ctrl-Z: the text ends here, as at the end of the file
-constexpr std::size_t kMaxCountWord = 32;
-
-bool isBlank(char c) {
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-// memchr that also takes an empty range, whose pointer may be null.
-const char* findByte(const char* begin, char byte, std::size_t n) {
-    return n == 0 ? nullptr : static_cast<const char*>(std::memchr(begin, byte, n));
-}
-
-// Moves through the bytes line by line. A line ends at CR, and one LF right behind that CR
-// belongs to the line end. A LF without a CR before it ends the line as well, so a file whose
-// line ends were turned into bare LFs still reads line by line; the writer never makes one.
-class LineCursor {
-public:
-    explicit LineCursor(std::string_view bytes) : bytes_(bytes) {}
-
-    bool atEnd() const { return pos_ >= bytes_.size(); }
-
-    // The text up to the next line end; the line end is consumed.
-    std::string_view readLine() {
-        const char* const begin = bytes_.data() + pos_;
-        const std::size_t left = bytes_.size() - pos_;
-        const char* lf = findByte(begin, '\n', left);
-        const std::size_t beforeLf = lf ? static_cast<std::size_t>(lf - begin) : left;
-        const char* cr = findByte(begin, '\r', beforeLf);
-        std::size_t length;
-        if (cr) {
-            length = static_cast<std::size_t>(cr - begin);
-            pos_ += length + 1;
-            if (pos_ < bytes_.size() && bytes_[pos_] == '\n') {
-                ++pos_;
-            }
-        } else {
-            length = beforeLf;
-            pos_ += lf ? length + 1 : length;
-        }
-        return std::string_view(begin, length);
-    }
-
-    // A count: blanks and line ends skipped, then a word of at most 32 characters up to the
-    // next blank, then the rest of its line. The end of the bytes reads as 0.
-    std::int32_t readCount() {
-        while (!atEnd() && isBlank(bytes_[pos_])) {
-            ++pos_;
-        }
-        if (atEnd()) {
-            return 0;
-        }
-        const std::size_t start = pos_;
-        while (!atEnd() && pos_ - start < kMaxCountWord && !isBlank(bytes_[pos_])) {
-            ++pos_;
-        }
-        const std::string_view word = bytes_.substr(start, pos_ - start);
-        readLine();
-        return toCount(word);
-    }
-
-private:
-    // A decimal whole number with an optional sign that fits 32 bits; nothing else.
-    static std::int32_t toCount(std::string_view word) {
-        std::size_t i = 0;
-        bool negative = false;
-        if (word[0] == '+' || word[0] == '-') {
-            negative = word[0] == '-';
-            i = 1;
-        }
-        if (i == word.size()) {
-            throw ResultListError(std::string(kInvalidNumber));
-        }
-        std::int64_t value = 0;
-        for (; i < word.size(); ++i) {
-            const char c = word[i];
-            if (c < '0' || c > '9') {
-                throw ResultListError(std::string(kInvalidNumber));
-            }
-            value = value * 10 + (c - '0');
-            if (value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) {
-                throw ResultListError(std::string(kInvalidNumber));
-            }
-        }
-        value = negative ? -value : value;
-        if (value > std::numeric_limits<std::int32_t>::max()) {
-            throw ResultListError(std::string(kInvalidNumber));
-        }
-        return static_cast<std::int32_t>(value);
-    }
-
-    std::string_view bytes_;
-    std::size_t pos_ = 0;
+struct Line {
+    std::size_t begin = 0;
+    std::size_t end = 0;  // the line end's first character, or the text's end
 };
 
-// Refuses counts that no list can have, before a single cell is made for them.
-void checkSize(std::int32_t cols, std::int32_t rows) {
+// CR ends a line and takes one LF right behind it along; a LF alone ends a line too. A text
+// that ends inside a line has that line last; one that ends right after a line end has no
+// empty line behind it.
+std::vector<Line> splitLines(std::string_view text) {
+    enum class State { InLine, AfterCr };
+    std::vector<Line> lines;
+    State state = State::InLine;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (state == State::AfterCr) {
+            state = State::InLine;
+            if (c == '\n') {
+                begin = i + 1;  // the CR's line end, already counted
+                continue;
+            }
+        }
+        if (c == '\r' || c == '\n') {
+            lines.push_back({begin, i});
+            begin = i + 1;
+            state = c == '\r' ? State::AfterCr : State::InLine;
+        }
+    }
+    if (begin < text.size()) {
+        lines.push_back({begin, text.size()});
+    }
+    return lines;
+}
+
+bool blank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+// A count word: an optional sign and decimal digits, worth a signed 32-bit number.
+std::int32_t countOf(const std::string& word) {
+    std::size_t digitsFrom = word[0] == '+' || word[0] == '-' ? 1 : 0;
+    const bool minus = word[0] == '-';
+    if (digitsFrom == word.size()) {
+        throw ResultListError("Invalid numeric input");
+    }
+    for (std::size_t i = digitsFrom; i < word.size(); ++i) {
+        if (word[i] < '0' || word[i] > '9') {
+            throw ResultListError("Invalid numeric input");
+        }
+    }
+    while (digitsFrom + 1 < word.size() && word[digitsFrom] == '0') {
+        ++digitsFrom;  // leading zeros
+    }
+    const std::string digits = word.substr(digitsFrom);
+    if (digits.size() > 10) {
+        throw ResultListError("Invalid numeric input");
+    }
+    const long long magnitude = std::stoll(digits);
+    const long long value = minus ? -magnitude : magnitude;
+    if (value < -2147483648LL || value > 2147483647LL) {
+        throw ResultListError("Invalid numeric input");
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+// Takes the counts from the lines, from `next` on: blanks and whole lines skipped up to the
+// first other character, the word from there (at most 32 characters, up to a blank or the
+// line's end), and the rest of that line with it. No such character left: 0.
+class CountScanner {
+public:
+    CountScanner(std::string_view text, const std::vector<Line>& lines)
+        : text_(text), lines_(lines) {}
+
+    std::int32_t next() {
+        for (; line_ < lines_.size(); ++line_) {
+            const Line l = lines_[line_];
+            std::size_t at = l.begin;
+            while (at < l.end && blank(text_[at])) {
+                ++at;
+            }
+            if (at == l.end) {
+                continue;
+            }
+            std::string word;
+            while (at < l.end && !blank(text_[at]) && word.size() < 32) {
+                word += text_[at++];
+            }
+            ++line_;
+            return countOf(word);
+        }
+        return 0;
+    }
+
+    // The first line that is no count's.
+    std::size_t linesTaken() const { return line_; }
+
+private:
+    std::string_view text_;
+    const std::vector<Line>& lines_;
+    std::size_t line_ = 0;
+};
+
+void checkCounts(std::int32_t cols, std::int32_t rows) {
     if (cols < 0 || rows < 0) {
-        throw ResultListError("Invalid result list: " + std::to_string(cols) + " columns, " +
-                              std::to_string(rows) + " rows");
+        std::ostringstream m;
+        m << "Invalid result list: " << cols << " columns, " << rows << " rows";
+        throw ResultListError(m.str());
     }
-    const std::int64_t cells = std::int64_t{cols} * rows;
-    if (cols > kMaxListColumns || rows > kMaxListRows || cells > kMaxListCells) {
-        throw ResultListError("Result list too large: " + std::to_string(cols) + " columns, " +
-                              std::to_string(rows) + " rows (at most " +
-                              std::to_string(kMaxListColumns) + " columns, " +
-                              std::to_string(kMaxListRows) + " rows and " +
-                              std::to_string(kMaxListCells) + " cells)");
+    if (cols > kMaxListColumns || rows > kMaxListRows ||
+        static_cast<std::int64_t>(cols) * rows > kMaxListCells) {
+        std::ostringstream m;
+        m << "Result list too large: " << cols << " columns, " << rows << " rows (at most "
+          << kMaxListColumns << " columns, " << kMaxListRows << " rows and " << kMaxListCells
+          << " cells)";
+        throw ResultListError(m.str());
     }
+}
+
+// The text, its lines and its counts, checked.
+struct Reading {
+    std::string_view text;
+    std::vector<Line> lines;
+    std::int32_t cols = 0;
+    std::int32_t rows = 0;
+    std::size_t firstCell = 0;  // the line of the first cell
+};
+
+Reading readCounts(std::string_view bytes) {
+    Reading r;
+    r.text = bytes;
+    for (std::size_t i = 0; i < r.text.size(); ++i) {
+        if (r.text[i] == 26) {
+            r.text = r.text.substr(0, i);
+            break;
+        }
+    }
+    r.lines = splitLines(r.text);
+    CountScanner counts(r.text, r.lines);
+    r.cols = counts.next();
+    r.rows = counts.next();
+    checkCounts(r.cols, r.rows);
+    r.firstCell = counts.linesTaken();
+    return r;
 }
 
 }  // namespace
 
 ResultListCells referenceDecode(std::string_view bytes) {
-    if (const char* eot = findByte(bytes.data(), kEndOfText, bytes.size())) {
-        bytes = bytes.substr(0, static_cast<std::size_t>(eot - bytes.data()));
-    }
-    LineCursor cursor(bytes);
+    const Reading r = readCounts(bytes);
     ResultListCells list;
-    list.cols = cursor.readCount();
-    list.rows = cursor.readCount();
-    checkSize(list.cols, list.rows);
-    list.cellsByColumn.resize(static_cast<std::size_t>(list.cols) *
-                              static_cast<std::size_t>(list.rows));
-    for (std::string& cell : list.cellsByColumn) {
-        if (cursor.atEnd()) {
-            break;
-        }
-        cell = cursor.readLine();
+    list.cols = r.cols;
+    list.rows = r.rows;
+    const std::size_t cells = static_cast<std::size_t>(r.cols) * r.rows;
+    for (std::size_t i = 0, l = r.firstCell; i < cells; ++i, ++l) {
+        list.cellsByColumn.push_back(
+            l < r.lines.size()
+                ? std::string(r.text.substr(r.lines[l].begin, r.lines[l].end - r.lines[l].begin))
+                : std::string());
     }
     return list;
+}
+
+ReferenceCounts referenceCounts(std::string_view bytes) {
+    const Reading r = readCounts(bytes);
+    return {r.cols, r.rows};
 }
 
 }  // namespace skimora::fuzz

@@ -93,8 +93,9 @@ void MainWindow::setUpStartState() {
     settingsPath_ =
         options_.settingsPath.isEmpty() ? defaultSettingsPath(iniName) : options_.settingsPath;
     // Without a file of the user's own, the installed default: Exit writes the user's file.
-    const ProxySettings proxy = readProxySettings(
+    settingsRead_ = readSettingsFile(
         options_.settingsPath.isEmpty() ? settingsPathToRead(iniName) : settingsPath_);
+    const ProxySettings proxy = settingsRead_.shown();
     proxyHostEdit_->setText(proxy.host);
     proxyPortEdit_->setText(proxy.port);
     exeDir_ = options_.executablePath.left(fileNameStart(options_.executablePath));
@@ -115,7 +116,8 @@ void MainWindow::setUpStartState() {
 
 void MainWindow::onExitClicked() {
     guarded(this, [&] {
-        writeProxySettings(settingsPath_, {proxyHostEdit_->text(), proxyPortEdit_->text()});
+        writeProxySettings(settingsPath_, settingsRead_,
+                           {proxyHostEdit_->text(), proxyPortEdit_->text()});
         options_.endProcess(0);
     });
 }

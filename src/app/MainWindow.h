@@ -11,6 +11,7 @@
 #include "ResultGrid.h"
 #include "RunHost.h"
 #include "RunState.h"
+#include "Settings.h"
 
 class QAction;
 class QCheckBox;
@@ -153,6 +154,7 @@ private:
     MainWindowOptions options_;
     QString exeDir_;
     QString settingsPath_;
+    SettingsFile settingsRead_;  // what the Setup boxes were filled from
     QString scratchPath_;
     Qt::CursorShape linkCursor_ = Qt::PointingHandCursor;
     RunState state_;

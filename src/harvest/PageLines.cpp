@@ -1,11 +1,5 @@
 #include "PageLines.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -112,45 +106,6 @@ PageLines::Iterator& PageLines::Iterator::operator++() {
     }
     *this = Iterator(p, end_);
     return *this;
-}
-
-PageText loadPageLines(const std::string& path, std::size_t limit) {
-    const auto refused = [&] { return FileError("Cannot open file " + path); };
-    // Without blocking: a FIFO in the file's place would otherwise hold the run at open().
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        throw refused();
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        throw refused();
-    }
-    // One block of the size read, and no more: the file's first `limit` bytes are the page,
-    // as they are all a fetch keeps of a longer one.
-    const std::size_t want = std::min(static_cast<std::size_t>(st.st_size), limit);
-    if (want == 0) {
-        return {};
-    }
-    auto bytes = std::make_unique_for_overwrite<char[]>(want);
-    std::size_t got = 0;
-    while (got < want) {
-        const ssize_t n = ::read(fd, bytes.get() + got, want - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            throw refused();
-        }
-        if (n == 0) {
-            break;  // the file was cut shorter meanwhile: its bytes so far are the page
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    return PageText(std::move(bytes), got);
 }
 
 }  // namespace skimora

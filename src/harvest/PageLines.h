@@ -2,22 +2,10 @@
 
 #include <cstddef>
 #include <iterator>
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace skimora {
-
-// A file or page that could not be opened or read.
-class FileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// The most of a page that is read: a result page is under 100 KiB, and a fetch keeps no more
-// than this in the scratch file.
-inline constexpr std::size_t kPageByteLimit = std::size_t{32} << 20;
 
 // The lines of a text: the text ends at its first NUL, and a line at a CR, a LF or a CR LF
 // (one break), which are not part of it. The lines are found one by one as they are walked,
@@ -73,25 +61,5 @@ private:
 inline PageLines splitPageLines(std::string_view text) {
     return PageLines(text);
 }
-
-// A page loaded from a file: its bytes, held in one block of their size, and its lines.
-class PageText {
-public:
-    PageText() = default;
-    PageText(std::unique_ptr<char[]> bytes, std::size_t size)
-        : bytes_(std::move(bytes)), size_(size) {}
-
-    std::string_view bytes() const { return {bytes_.get(), size_}; }
-    PageLines lines() const { return PageLines(bytes()); }
-
-private:
-    std::unique_ptr<char[]> bytes_;
-    std::size_t size_ = 0;
-};
-
-// Loads the file, or its first `limit` bytes when it is longer, in one block of that size;
-// throws FileError "Cannot open file <path>" when it cannot be opened or read, or is no regular
-// file (a FIFO or a device would block or never end).
-PageText loadPageLines(const std::string& path, std::size_t limit = kPageByteLimit);
 
 }  // namespace skimora

@@ -3,10 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace skimora {
@@ -37,68 +35,41 @@ struct CellSpan {
     std::size_t size = 0;
 };
 
-// Where every cell of a grid stands in the grid's text, column by column. A cell costs six
-// bytes: a 32-bit offset and a 16-bit size in two arrays per column (a list of a million rows
-// then costs a sixth of its text beside it, where two 64-bit numbers cost nearly half). The
-// rare cell of kLongSize bytes or more has kLongSize as its size and its real size on the side.
-// The text is therefore below 4 GiB; the file a list is read from is far smaller.
+// Where every cell of a grid stands in the grid's text, column by column: a 32-bit offset and
+// a 32-bit size per cell, so the text is below 4 GiB (the file a list is read from is far
+// smaller). An empty cell has size 0.
 class CellPlaces {
 public:
-    static constexpr std::uint16_t kLongSize = 0xFFFF;
     static constexpr std::size_t kMaxText = 0xFFFFFFFFu;
 
+    struct Place {
+        std::uint32_t offset = 0;
+        std::uint32_t size = 0;
+    };
+
     CellPlaces() = default;
-    // cols columns of rows cells whose places are not yet set: whoever makes them sets each.
+    // cols columns of rows cells, every one empty.
     CellPlaces(int cols, int rows);
 
     int cols() const { return static_cast<int>(columns_.size()); }
     int rows() const { return rows_; }
 
-    // The arrays of one column, rows() long, for filling.
-    std::uint32_t* offsets(int col) {
-        return columns_[static_cast<std::size_t>(col)].offsets.get();
-    }
-    std::uint16_t* sizes(int col) { return columns_[static_cast<std::size_t>(col)].sizes.get(); }
-    const std::uint32_t* offsets(int col) const {
-        return columns_[static_cast<std::size_t>(col)].offsets.get();
-    }
-    const std::uint16_t* sizes(int col) const {
-        return columns_[static_cast<std::size_t>(col)].sizes.get();
-    }
-    // The size of a cell whose size in sizes() is kLongSize.
-    void setLongSize(int col, int row, std::uint32_t size) { longSizes_[key(col, row)] = size; }
-
     // A cell's place; inside the grid only.
-    CellSpan at(int col, int row) const {
-        const Column& c = columns_[static_cast<std::size_t>(col)];
-        const std::uint16_t size = c.sizes[static_cast<std::size_t>(row)];
-        return {c.offsets[static_cast<std::size_t>(row)],
-                size == kLongSize ? longSizes_.at(key(col, row)) : size};
+    const Place& at(int col, int row) const {
+        return columns_[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)];
     }
-    void set(int col, int row, std::uint32_t offset, std::size_t size);
+    Place& at(int col, int row) {
+        return columns_[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)];
+    }
 
     // One more row, its cells empty.
     void appendRow();
-    // True when every cell lies inside a text of `size` bytes.
-    bool inside(std::size_t size) const;
     // Makes every cell that does not lie inside a text of `size` bytes empty.
     void emptyOutside(std::size_t size);
 
 private:
-    struct Column {
-        std::unique_ptr<std::uint32_t[]> offsets;
-        std::unique_ptr<std::uint16_t[]> sizes;
-    };
-    static std::uint64_t key(int col, int row) {
-        return std::uint64_t{static_cast<std::uint32_t>(col)} << 32 |
-               static_cast<std::uint32_t>(row);
-    }
-    void reserve(std::size_t rows);
-
     int rows_ = 0;
-    std::size_t capacity_ = 0;  // rows every column has room for
-    std::vector<Column> columns_;
-    std::unordered_map<std::uint64_t, std::uint32_t> longSizes_;
+    std::vector<std::vector<Place>> columns_;
 };
 
 // The cells of the result list. Row 0 is the header; in the normal discipline rows 1 to
@@ -143,49 +114,6 @@ public:
 
     void setObserver(ResultGridObserver* observer) { observer_ = observer; }
 
-    // The cells of one column, read in row order without looking each one up: writing a list
-    // of millions of cells goes through here.
-    class Column {
-    public:
-        // The text of row `row` (inside the grid), as cell() gives it; `readable` becomes how
-        // many bytes may be read from its start on (the cell, its NUL and what stands behind
-        // them in the grid's buffer).
-        std::string_view at(int row, std::size_t& readable) const {
-            const std::uint16_t size = sizes_[row];
-            if (size == 0) {
-                readable = 0;
-                return {};
-            }
-            if (size == CellPlaces::kLongSize) [[unlikely]] {
-                const CellText text = grid_->cell(col_, row);
-                readable = length_ - static_cast<std::size_t>(text.data() - text_);
-                return text;
-            }
-            readable = length_ - offsets_[row];
-            return {text_ + offsets_[row], size};
-        }
-
-    private:
-        friend class ResultGrid;
-        const ResultGrid* grid_ = nullptr;
-        int col_ = 0;
-        const std::uint32_t* offsets_ = nullptr;
-        const std::uint16_t* sizes_ = nullptr;
-        const char* text_ = nullptr;
-        std::size_t length_ = 0;
-    };
-    // Column `col`, inside the grid.
-    Column column(int col) const {
-        Column c;
-        c.grid_ = this;
-        c.col_ = col;
-        c.offsets_ = places_.offsets(col);
-        c.sizes_ = places_.sizes(col);
-        c.text_ = text_.data();
-        c.length_ = text_.size();
-        return c;
-    }
-
 private:
     void reshape(int cols, int rows);
     // Appends a cell's bytes and its NUL to the text; where they start.
@@ -194,8 +122,6 @@ private:
     int cols_ = 0;
     int rows_ = 0;
     std::string text_;  // every cell's bytes, each followed by a NUL
-    // Arrays of rows per column: a row is appended at the end of each, and a list read from a
-    // file, column by column, fills each from its start. An empty cell has size 0.
     CellPlaces places_;
     ResultGridObserver* observer_ = nullptr;
 };

@@ -6,7 +6,7 @@
 #include "EncodeUrl.h"
 #include "Keywords.h"
 #include "PageFetch.h"
-#include "PageLines.h"
+#include "PageFile.h"
 
 namespace skimora {
 
@@ -107,9 +107,12 @@ void RunDriver::askEngine(EngineId e, const std::vector<std::string>& keywords,
     if (info.addressJoinsHistory) {
         host_.addSearchHistory(state_.requestUrl);
     }
-    fetchPage(state_, host_, http_, scratchPath_);
+    skipPressed_ = false;
     {
-        const PageText page = loadPageLines(scratchPath_);
+        // The page is read while the fetch still holds the scratch file, so that no other
+        // program's fetch rewrites it meanwhile. A fetch that never held it has no page.
+        const ScratchHold scratch = fetchPage(state_, host_, http_, scratchPath_, skipPressed_);
+        const PageText page = scratch.holdsPage() ? loadPageLines(scratchPath_) : PageText();
         Harvest harvest{h, grid_, host_};
         info.reader(harvest, page.lines());
     }
@@ -150,6 +153,7 @@ void RunDriver::stop() {
 }
 
 void RunDriver::skip() {
+    skipPressed_ = true;  // for a fetch that waits for the scratch file
     http_.abort();
 }
 

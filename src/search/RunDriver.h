@@ -49,6 +49,7 @@ private:
     HttpTransport& http_;
     std::string scratchPath_;
     bool running_ = false;
+    bool skipPressed_ = false;  // Skip during the fetch under way
 };
 
 }  // namespace skimora

@@ -1,18 +1,18 @@
 #include "Settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "CoreText.h"
+#include "FileError.h"
+#include "PlainFile.h"
 #include "ProfileText.h"
+#include "SaveFile.h"
 
 namespace skimora {
 
@@ -22,72 +22,71 @@ const char* const kSection = "Data";
 const char* const kHostKey = "KeyProxyHost";
 const char* const kPortKey = "KeyProxyPort";
 
-// An open settings file, for reading. Only a plain file is read: opening a pipe or a device
-// could wait for ever or never end.
-class SettingsInput {
-public:
-    explicit SettingsInput(const QString& path) {
-        fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd_ < 0) {
-            missing_ = errno == ENOENT || errno == ENOTDIR;
-            return;
-        }
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-            close();
-            return;
-        }
-        size_ = st.st_size;
-    }
-    ~SettingsInput() { close(); }
-    SettingsInput(const SettingsInput&) = delete;
-    SettingsInput& operator=(const SettingsInput&) = delete;
-
-    bool open() const { return fd_ >= 0; }
-    bool missing() const { return missing_; }
-    off_t size() const { return size_; }
-
-    // Up to `max` bytes from where the last read ended; "" at the end; false on a failure.
-    bool read(std::string& into, std::size_t max) {
-        into.resize(max);
-        for (;;) {
-            const ssize_t n = ::read(fd_, into.data(), max);
-            if (n >= 0) {
-                into.resize(static_cast<std::size_t>(n));
-                return true;
-            }
-            if (errno != EINTR) {
-                return false;
-            }
-        }
-    }
-
-private:
-    void close() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-
-    int fd_ = -1;
-    bool missing_ = false;
-    off_t size_ = 0;
-};
-
-// Whether the file may be written, asked of the file itself (with the effective user's rights)
-// before a new file replaces it: replacing would pass over its protection.
-bool writable(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    ::close(fd);
-    return true;
+std::string localPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
 }
 
-[[noreturn]] void unableToWrite(const QString& path) {
-    throw std::runtime_error("Unable to write to " + QDir::toNativeSeparators(path).toStdString());
+// The file's text, or why it is not read ("" text for a missing file).
+struct SettingsText {
+    SettingsFile::State state = SettingsFile::State::Missing;
+    QString refusal;
+    std::string text;
+};
+
+SettingsText readText(const QString& path) {
+    PlainFileRead file = readPlainFile(localPath(path), kMaxSettingsFileSize, OverLimit::Refuse);
+    SettingsText read;
+    switch (file.outcome) {
+        case PlainFileRead::Outcome::Read:
+            read.state = SettingsFile::State::Read;
+            read.text = std::move(file.bytes);
+            break;
+        case PlainFileRead::Outcome::Failed:
+            if (file.error == ENOENT || file.error == ENOTDIR) {
+                break;  // missing
+            }
+            read.state = SettingsFile::State::Refused;
+            read.refusal = QStringLiteral("it cannot be read (%1)")
+                               .arg(QString::fromLocal8Bit(std::strerror(file.error)));
+            break;
+        case PlainFileRead::Outcome::NotPlain:
+            read.state = SettingsFile::State::Refused;
+            read.refusal = QStringLiteral("it is %1, not a file")
+                               .arg(QString::fromLatin1(kindName(file.kind)));
+            break;
+        case PlainFileRead::Outcome::TooLarge:
+            read.state = SettingsFile::State::Refused;
+            read.refusal =
+                QStringLiteral("it is larger than %1 MiB").arg(kMaxSettingsFileSize >> 20);
+            break;
+    }
+    return read;
+}
+
+[[noreturn]] void unableToWrite(const QString& path, const QString& reason = QString()) {
+    QString message = QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(path);
+    if (!reason.isEmpty()) {
+        message += QStringLiteral(": ") + reason;
+    }
+    throw std::runtime_error(message.toStdString());
+}
+
+// A typed value on one line of the file: a line break pasted into a box, or any other control
+// character that some reader would take as one (every C0 character but the tab, the Unicode
+// line and paragraph separators), becomes a blank.
+QString oneLine(QString text) {
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != '\t') || u == 0x85 || u == 0x2028 || u == 0x2029) {
+            c = QLatin1Char(' ');
+        }
+    }
+    return text;
+}
+
+// What a box writes: the bytes it was filled from while it still shows them, else its text.
+std::string valueBytes(const std::string& read, const QString& box) {
+    return box == fromCoreText(read) ? read : toCoreText(oneLine(box));
 }
 
 }  // namespace
@@ -122,63 +121,41 @@ QString settingsPathToRead(const QString& iniName) {
     return installed.isEmpty() ? own : installed;
 }
 
-ProxySettings readProxySettings(const QString& path) {
-    SettingsInput in(path);
-    std::string text;
-    if (!in.open() || in.size() > kMaxSettingsFileSize ||
-        !in.read(text, static_cast<std::size_t>(in.size()))) {
-        return {};
-    }
-    return {fromCoreText(profileValue(text, kSection, kHostKey)),
-            fromCoreText(profileValue(text, kSection, kPortKey))};
+ProxySettings SettingsFile::shown() const {
+    return {fromCoreText(host), fromCoreText(port)};
 }
 
-void writeProxySettings(const QString& path, const ProxySettings& settings) {
-    // A settings file reached through a link is written where the link points, so the link
-    // stays.
-    const QFileInfo info(path);
-    const QString target = info.isSymLink() ? info.symLinkTarget() : path;
-    QDir().mkpath(QFileInfo(target).absolutePath());
+SettingsFile readSettingsFile(const QString& path) {
+    const SettingsText read = readText(path);
+    SettingsFile file;
+    file.state = read.state;
+    file.refusal = read.refusal;
+    file.host = profileValue(read.text, kSection, kHostKey);
+    file.port = profileValue(read.text, kSection, kPortKey);
+    return file;
+}
 
-    SettingsInput in(target);
-    if (!in.open() && !in.missing()) {
-        unableToWrite(path);  // there, but not a plain file that can be read: leave it be
+ProxySettings readProxySettings(const QString& path) {
+    return readSettingsFile(path).shown();
+}
+
+void writeProxySettings(const QString& path, const SettingsFile& read, const ProxySettings& boxes) {
+    // The boxes of a file that was not read hold no values of the user's: writing them would
+    // put empty ones in the place of those the file holds.
+    if (read.state == SettingsFile::State::Refused) {
+        unableToWrite(path, read.refusal);
     }
-    if (in.open() && !writable(target)) {
-        unableToWrite(path);  // write-protected: its owner wants it kept as it is
+    const SettingsText now = readText(path);
+    if (now.state == SettingsFile::State::Refused) {
+        unableToWrite(path, now.refusal);
     }
-    QSaveFile out(target);
-    // A settings file small enough to be read first may be written in place when its folder
-    // takes no new file; a larger one is read as it is written, so it needs a file of its own.
-    std::string whole;
-    const bool readFirst = !in.open() || in.size() <= kMaxSettingsFileSize;
-    if (in.open() && readFirst && !in.read(whole, static_cast<std::size_t>(in.size()))) {
-        unableToWrite(path);
-    }
-    out.setDirectWriteFallback(readFirst);
-    if (!out.open(QIODevice::WriteOnly)) {
-        unableToWrite(path);
-    }
-    bool written = true;
-    ProfileRewriter rewriter(
-        kSection, {{kHostKey, toCoreText(settings.host)}, {kPortKey, toCoreText(settings.port)}},
-        [&](std::string_view bytes) {
-            written =
-                written && out.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
-        });
-    if (readFirst) {
-        rewriter.feed(whole);
-    } else {
-        std::string block;
-        do {
-            if (!in.read(block, 1 << 20)) {
-                unableToWrite(path);
-            }
-            rewriter.feed(block);
-        } while (!block.empty() && written);
-    }
-    rewriter.finish();
-    if (!written || !out.commit()) {
+    const std::string text = rewriteProfile(now.text, kSection,
+                                            {{kHostKey, valueBytes(read.host, boxes.host)},
+                                             {kPortKey, valueBytes(read.port, boxes.port)}});
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    try {
+        saveFile(localPath(path), text);
+    } catch (const FileError&) {
         unableToWrite(path);
     }
 }

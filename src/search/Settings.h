@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <stdexcept>
+#include <string>
 
 namespace skimora {
 
@@ -26,18 +28,41 @@ struct ProxySettings {
     QString port;
 };
 
-// A settings file larger than this is not one a person wrote: it is not read.
-inline constexpr long long kMaxSettingsFileSize = 1024 * 1024;
+// The largest settings file that is read and rewritten: generous for a text a person writes,
+// long comments included, yet no file of that size is anything else's.
+inline constexpr std::uint64_t kMaxSettingsFileSize = std::uint64_t{16} << 20;
 
-// Reads section "Data", keys "KeyProxyHost" and "KeyProxyPort", as ProfileText.h describes.
-// A missing file, section or key reads as empty, and so does a file that is not a plain file
-// or is larger than kMaxSettingsFileSize.
+// What the settings file held when it was read: section "Data", keys "KeyProxyHost" and
+// "KeyProxyPort", as ProfileText.h describes.
+struct SettingsFile {
+    enum class State {
+        Read,     // read whole; a missing section or key reads as empty
+        Missing,  // no file: the values are empty
+        Refused,  // not read: larger than kMaxSettingsFileSize, no plain file, or unreadable
+    };
+    State state = State::Missing;
+    QString refusal;   // Refused: why, as it ends "Unable to write to <file>: <refusal>"
+    std::string host;  // each value's bytes as the file holds them; empty when not read
+    std::string port;
+
+    // The values as the Setup boxes show them.
+    ProxySettings shown() const;
+};
+
+// Reads the settings file, whole, without ever waiting on a pipe or a device.
+SettingsFile readSettingsFile(const QString& path);
+
+// readSettingsFile(path).shown().
 ProxySettings readProxySettings(const QString& path);
 
-// Writes section "Data", keys "KeyProxyHost" and "KeyProxyPort", empty values included, and
-// leaves every other line of the file as it was. The new file replaces the old one whole once
-// it is on disk; where the folder takes no new file, a small one is rewritten in place.
-// Throws std::runtime_error "Unable to write to <file>" when the file cannot be written.
-void writeProxySettings(const QString& path, const ProxySettings& settings);
+// Exit's write: section "Data", keys "KeyProxyHost" and "KeyProxyPort" set to the boxes' texts,
+// empty values included, and every other byte of the file left as it was. `read` is what the
+// boxes were filled from: a box whose text is still what its value's bytes showed as writes
+// those bytes back unchanged; a changed one writes its text as UTF-8 on one line, every line
+// break and other control character but the tab turned into a blank. A file refused when it
+// was read, or refused now, is left untouched, and so is one that may not be written.
+// Throws std::runtime_error "Unable to write to <file>", followed by ": <reason>" for a
+// refused file.
+void writeProxySettings(const QString& path, const SettingsFile& read, const ProxySettings& boxes);
 
 }  // namespace skimora

@@ -87,6 +87,8 @@ private slots:
     void listGivenAtStartLoadsAsOpenDoes();
     void badListGivenAtStartReportsAsOpenDoes_data();
     void badListGivenAtStartReportsAsOpenDoes();
+    void saveAsWritesIntoAPipe_data();
+    void saveAsWritesIntoAPipe();
     void fileThatIsNoListIsRefusedAtOnce_data();
     void fileThatIsNoListIsRefusedAtOnce();
     void addressGoesOutAsItsBytes_data();
@@ -289,6 +291,40 @@ void TestWindowFiles::badListGivenAtStartReportsAsOpenDoes() {
     QCOMPARE(atStart.form->grid().rowCount(), 4);
     QCOMPARE(atStart.form->grid().cell(0, 1), std::string("Fish & Chips"));
     QCOMPARE(atStart.label("ECount")->text(), QStringLiteral("[0]"));
+}
+
+void TestWindowFiles::saveAsWritesIntoAPipe_data() {
+    QTest::addColumn<bool>("reader");
+    QTest::addColumn<QStringList>("errors");
+    QTest::newRow("a program reads it") << true << QStringList();
+    QTest::newRow("nobody reads it")
+        << false << QStringList{"Not saved: no program reads from the pipe"};
+}
+
+// Save As onto a pipe writes the list into it, as skimora-cli's -o does, and never replaces
+// it with a plain file; a pipe without a reader is refused at once instead of holding the
+// window.
+void TestWindowFiles::saveAsWritesIntoAPipe() {
+    QFETCH(bool, reader);
+    QFETCH(QStringList, errors);
+    WindowFixture f;
+    fillTwoRows(f.form->grid());
+    const QByteArray pipe = QFile::encodeName(f.dir.filePath("out.skz"));
+    QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+    const int in = reader ? ::open(pipe.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    answerDialog(f.dir.filePath("out"));
+    f.find<QAction>("SaveAs1")->trigger();
+    QCOMPARE(f.errors, errors);
+    struct stat st {};
+    QCOMPARE(::lstat(pipe.constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    if (in >= 0) {
+        QByteArray got(4096, '\0');
+        const ssize_t n = ::read(in, got.data(), size_t(got.size()));
+        ::close(in);
+        QCOMPARE(got.left(n < 0 ? 0 : qsizetype(n)),
+                 QByteArray::fromStdString(encodeResultList(f.form->grid())));
+    }
 }
 
 void TestWindowFiles::fileThatIsNoListIsRefusedAtOnce_data() {

@@ -1,7 +1,12 @@
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -20,7 +25,7 @@
 #include <vector>
 
 #include "Acceptance.h"
-#include "FileBytes.h"
+#include "FileError.h"
 #include "HarvestState.h"
 #include "ResultGrid.h"
 #include "ResultListFile.h"
@@ -98,8 +103,30 @@ private:
     void (*oldHandler_)(int) = SIG_DFL;
 };
 
-// Stands in for fsync while it lives and notes, at every flush, what stands on disk: the
-// flushed file's bytes (or that it was a folder) and the target's bytes.
+// A file system of 64 KiB mounted on a folder while it lives, where the test may mount one.
+class SmallDisk {
+public:
+    explicit SmallDisk(std::string folder) : folder_(std::move(folder)) {
+        mounted_ =
+            ::mkdir(folder_.c_str(), 0700) == 0 &&
+            ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) {
+            ::umount2(folder_.c_str(), MNT_DETACH);
+        }
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+};
+
+// Every flush to the disk while it lives, and what stood on disk at that moment: the flushed
+// file's bytes (or that it was a folder) and the target's bytes. The saves' own fsync and Qt's
+// fdatasync both come here first (see the definitions below); a `result` other than 0 fails
+// each flush with that errno value, as a failing disk would.
 class FlushWatch {
 public:
     struct Seen {
@@ -108,21 +135,24 @@ public:
         QByteArray target;
     };
 
-    FlushWatch(std::string target, int result = 0) {
+    explicit FlushWatch(std::string target, int result = 0) {
         target_ = std::move(target);
         result_ = result;
         seen_.clear();
-        setFlushToDisk(&record);
+        active_ = true;
     }
-    ~FlushWatch() { setFlushToDisk(nullptr); }
+    ~FlushWatch() { active_ = false; }
     const std::vector<Seen>& seen() const { return seen_; }
 
-private:
-    static QByteArray read(const QString& name) {
-        QFile f(name);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-    }
-    static int record(int fd) {
+    static int flush(int fd, const char* name) {
+        using Flush = int (*)(int);
+        static const auto realFsync = reinterpret_cast<Flush>(::dlsym(RTLD_NEXT, "fsync"));
+        static const auto realFdatasync = reinterpret_cast<Flush>(::dlsym(RTLD_NEXT, "fdatasync"));
+        const Flush real = std::strcmp(name, "fsync") == 0 ? realFsync : realFdatasync;
+        if (!active_) {
+            return real(fd);
+        }
+        active_ = false;  // reading the files below flushes nothing, but never comes back here
         struct stat st {};
         ::fstat(fd, &st);
         Seen s;
@@ -132,9 +162,21 @@ private:
         }
         s.target = read(QString::fromStdString(target_));
         seen_.push_back(s);
-        return result_;
+        active_ = true;
+        if (result_ != 0) {
+            errno = result_;
+            return -1;
+        }
+        return real(fd);
     }
 
+private:
+    static QByteArray read(const QString& name) {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    }
+
+    static inline bool active_ = false;
     static inline std::string target_;
     static inline int result_ = 0;
     static inline std::vector<Seen> seen_;
@@ -171,6 +213,7 @@ private slots:
     void refusedFileLeavesTheGridAsItWas();
     void failedSaveLeavesNoTrace_data();
     void failedSaveLeavesNoTrace();
+    void failedSaveKeepsTheEarlierFile_data();
     void failedSaveKeepsTheEarlierFile();
     void saveReplacesTheEarlierFile();
     void saveThroughALinkReplacesItsTarget();
@@ -180,6 +223,8 @@ private slots:
     void saveFlushesTheFileBeforeTheRename();
     void failedFlushFailsTheSave_data();
     void failedFlushFailsTheSave();
+    void saveIntoWhatIsNoPlainFile_data();
+    void saveIntoWhatIsNoPlainFile();
     void errorTexts_data();
     void errorTexts();
 
@@ -293,7 +338,7 @@ void TestResultListFile::savedListLoadsBackWhole() {
 }
 
 void TestResultListFile::cellsAroundTheLongSizeComeBackWhole_data() {
-    // The grid keeps sizes below 65535 beside each cell and larger ones apart.
+    // Cells around 64 KiB, where a 16-bit size would end, and far beyond.
     QTest::addColumn<int>("size");
     QTest::newRow("65534") << 65534;
     QTest::newRow("65535") << 65535;
@@ -340,20 +385,19 @@ void TestResultListFile::readsCountsAndLines_data() {
     QTest::newRow("count word cut after 32 characters")
         << QByteArray(std::string(32, '0').append("7\r\n1\r\n").c_str()) << 0 << 1
         << QByteArrayList{};
-    // A load cuts each block it reads at once (256 KiB): counts further in than its first
-    // 4 KiB, and a line end or a byte 26 at a block's end, read as anywhere else.
+    // Counts far into the file, and line ends and a byte 26 far into a long one, read as
+    // anywhere else.
     QTest::newRow("counts behind 10000 blank lines")
         << QByteArray(std::string(10000, '\n').append("2\r\n2\r\na\r\nb\r\nc\r\nd\r\n").c_str())
         << 2 << 2 << twoByTwo;
-    // The counts take 64 bytes, so that the cells' bytes are cut in 64-byte words from a
-    // block's start to its end.
-    constexpr int kBlock = 256 * 1024;
+    // The counts take 64 bytes, so that the first cell's line end falls at 256 KiB.
+    constexpr int kFar = 256 * 1024;
     const QByteArray counts = "1\r\n2" + QByteArray(58, ' ') + "\r\n";
-    const QByteArray longCell(kBlock - 64 - 1, 'x');  // its CR is the block's last byte
-    QTest::newRow("CR at a block's end, its LF in the next")
+    const QByteArray longCell(kFar - 64 - 1, 'x');  // its CR is the 256 KiBth byte
+    QTest::newRow("CR as the 256 KiBth byte, its LF behind it")
         << (counts + longCell + "\r\nb\r\n") << 1 << 2 << QByteArrayList{longCell, "b"};
-    const QByteArray shorterCell = longCell.chopped(1);  // its CR LF end the block
-    QTest::newRow("byte 26 as a block's first byte")
+    const QByteArray shorterCell = longCell.chopped(1);  // its CR LF end the first 256 KiB
+    QTest::newRow("byte 26 right behind the first 256 KiB")
         << ("1\r\n3" + QByteArray(58, ' ') + "\r\n" + shorterCell + "\r\n\x1a" + "c\r\n") << 1 << 3
         << QByteArrayList{shorterCell, "", ""};
     QTest::newRow("blanks inside cells kept")
@@ -380,7 +424,6 @@ void TestResultListFile::readsCountsAndLines_data() {
                "2\r\n2\r\na\r\nb\x1a"
                "c\r\nc\r\nd\r\n")
         << 2 << 2 << QByteArrayList{"a", "b", "", ""};
-    // Past the first 64 bytes the line ends and the 26 are found by vector compares.
     QTest::newRow("byte 26 far into the file")
         << QByteArray("1\r\n3\r\n" + QByteArray(100, 'a') + "\r\n" + QByteArray(30, 'b') + "\x1a" +
                       "c\r\n" + QByteArray(100, 'd') + "\r\n")
@@ -620,7 +663,7 @@ void TestResultListFile::failedSaveLeavesNoTrace() {
     try {
         writeResultList(gridOf(kThreeResults), name);
         QFAIL("the save did not fail");
-    } catch (const ResultListError& e) {
+    } catch (const FileError& e) {
         QCOMPARE(QString::fromStdString(e.what()), message);
     }
     QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden), before);
@@ -630,28 +673,52 @@ void TestResultListFile::failedSaveLeavesNoTrace() {
     QCOMPARE(contents(path("plain")), QByteArray("x"));
 }
 
+void TestResultListFile::failedSaveKeepsTheEarlierFile_data() {
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("file size limit") << "size" << QString::fromStdString(std::strerror(EFBIG));
+    QTest::newRow("disk full") << "disk"
+                               << "Disk full";
+}
+
+// The new content does not fit: the write stops half way, the earlier list stays whole, and
+// nothing is left beside it.
 void TestResultListFile::failedSaveKeepsTheEarlierFile() {
-    writeResultList(gridOf(kThreeResults), path("list.skz"));
-    const QByteArray earlier = contents(path("list.skz"));
+    QFETCH(QString, limit);
+    QFETCH(QString, message);
+    std::unique_ptr<SmallDisk> disk;
+    std::string folder = dir_->path().toStdString();
+    if (limit == "disk") {
+        folder = path("disk");
+        disk = std::make_unique<SmallDisk>(folder);
+        if (!disk->mounted()) {
+            QSKIP("cannot mount a small file system here (root only)");
+        }
+    }
+    const std::string name = folder + "/list.skz";
+    writeResultList(gridOf(kThreeResults), name);
+    const QByteArray earlier = contents(name);
 
     std::vector<Row> many;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         many.push_back(
             {"Title " + std::to_string(i), "http://x.example/" + std::to_string(i), "Excite"});
     }
     {
-        // The new content does not fit: the write stops half way, as on a full disk.
-        FileSizeLimit limit(std::size_t(earlier.size()) + 100);
+        std::unique_ptr<FileSizeLimit> sizeLimit;
+        if (limit == "size") {
+            sizeLimit = std::make_unique<FileSizeLimit>(std::size_t(earlier.size()) + 100);
+        }
         try {
-            writeResultList(gridOf(many), path("list.skz"));
+            writeResultList(gridOf(many), name);
             QFAIL("the save did not fail");
-        } catch (const ResultListError& e) {
-            QCOMPARE(QString::fromStdString(e.what()),
-                     QString::fromStdString(std::strerror(EFBIG)));
+        } catch (const FileError& e) {
+            QCOMPARE(QString::fromStdString(e.what()), message);
         }
     }
-    QCOMPARE(contents(path("list.skz")), earlier);
-    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.skz"});
+    QCOMPARE(contents(name), earlier);
+    QCOMPARE(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"list.skz"});
 }
 
 void TestResultListFile::saveReplacesTheEarlierFile() {
@@ -722,7 +789,7 @@ void TestResultListFile::saveHonoursTheFilesProtection() {
         }
         try {
             writeResultList(grid, name);
-        } catch (const ResultListError& e) {
+        } catch (const FileError& e) {
             failure = QString::fromStdString(e.what());
         }
     }
@@ -766,14 +833,15 @@ void TestResultListFile::saveFlushesTheFileBeforeTheRename() {
     const FlushWatch watch(name);
     writeResultList(grid, name);
 
-    // The new file is flushed whole while the target still is what it was; then the folder,
-    // which holds the rename, once the target is the new file.
-    QCOMPARE(watch.seen().size(), std::size_t(2));
-    QVERIFY(!watch.seen()[0].folder);
-    QCOMPARE(watch.seen()[0].file, saved);
-    QCOMPARE(watch.seen()[0].target, earlierFile ? earlier : QByteArray("<unreadable>"));
-    QVERIFY(watch.seen()[1].folder);
-    QCOMPARE(watch.seen()[1].target, saved);
+    // The new file is flushed whole while the target still is what it was (the save's own
+    // flush, then QSaveFile's), before the rename makes it the target.
+    const std::vector<FlushWatch::Seen>& seen = watch.seen();
+    QVERIFY(!seen.empty());
+    for (const FlushWatch::Seen& s : seen) {
+        QVERIFY(!s.folder);
+        QCOMPARE(s.file, saved);
+        QCOMPARE(s.target, earlierFile ? earlier : QByteArray("<unreadable>"));
+    }
     QCOMPARE(contents(name), saved);
 }
 
@@ -794,7 +862,7 @@ void TestResultListFile::failedFlushFailsTheSave() {
     QCOMPARE(::chmod(dir_->path().toStdString().c_str(), 0755), 0);
     QCOMPARE(::chmod(folder.c_str(), inPlace ? 0555 : 0777), 0);
     QString failure;
-    std::size_t flushes = 0;
+    std::vector<FlushWatch::Seen> flushes;
     {
         const FlushWatch watch(name, EIO);
         const AsOrdinaryUser user;
@@ -803,18 +871,107 @@ void TestResultListFile::failedFlushFailsTheSave() {
         }
         try {
             writeResultList(gridOf(kThreeResults), name);
-        } catch (const ResultListError& e) {
+        } catch (const FileError& e) {
             failure = QString::fromStdString(e.what());
         }
-        flushes = watch.seen().size();
+        flushes = watch.seen();
     }
     QCOMPARE(::chmod(folder.c_str(), 0755), 0);
     QCOMPARE(failure, QString::fromStdString(std::strerror(EIO)));
-    QCOMPARE(flushes, std::size_t(1));
+    QVERIFY(!flushes.empty());
     QCOMPARE(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden),
              QStringList{"list.skz"});
     if (!inPlace) {
         QCOMPARE(contents(name), earlier);  // the new file never replaced it
+    }
+}
+
+void TestResultListFile::saveIntoWhatIsNoPlainFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");  // empty: the list was written into it
+    QTest::newRow("pipe with a reader") << "fifo" << QString();
+    QTest::newRow("link to a pipe with a reader") << "fifo link" << QString();
+    QTest::newRow("pipe without a reader") << "fifo alone"
+                                           << "Not saved: no program reads from the pipe";
+    QTest::newRow("socket") << "socket"
+                            << "Not saved: the target is a socket, not a file";
+    // Private device nodes, made only where the test runs as root.
+    QTest::newRow("null device") << "null" << QString();
+    QTest::newRow("full device") << "full"
+                                 << "Disk full";
+    QTest::newRow("block device") << "block"
+                                  << "Not saved: the target is a disk device, not a file";
+}
+
+// An existing target that is no plain file is written into or refused, never replaced by a
+// plain file renamed over it: what stands there stays what it was, and nothing is left beside
+// it.
+void TestResultListFile::saveIntoWhatIsNoPlainFile() {
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    const std::string node = path("target.skz");
+    std::string name = node;
+    int reader = -1;
+    int socketFd = -1;
+    if (kind.startsWith("fifo")) {
+        QCOMPARE(::mkfifo(node.c_str(), 0600), 0);
+        if (kind != "fifo alone") {
+            reader = ::open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            QVERIFY(reader >= 0);
+        }
+        if (kind == "fifo link") {
+            name = path("link.skz");
+            QCOMPARE(::symlink(node.c_str(), name.c_str()), 0);
+        }
+    } else if (kind == "socket") {
+        socketFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(node.size() < sizeof address.sun_path);
+        std::strcpy(address.sun_path, node.c_str());
+        QCOMPARE(::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    } else {
+        if (::geteuid() != 0) {
+            QSKIP("only root makes device nodes");
+        }
+        // 1,3 and 1,7 are the null and the full device; no driver answers to block 60,0
+        // (kept for local use), should the save ever open it.
+        const bool block = kind == "block";
+        const dev_t device = block ? ::makedev(60, 0) : ::makedev(1, kind == "null" ? 3 : 7);
+        QCOMPARE(::mknod(node.c_str(), (block ? S_IFBLK : S_IFCHR) | 0600, device), 0);
+    }
+    struct stat before {};
+    QCOMPARE(::lstat(node.c_str(), &before), 0);
+    const QStringList entries =
+        QDir(dir_->path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const ResultGrid grid = gridOf(kThreeResults);
+    QString failure;
+    try {
+        writeResultList(grid, name);
+    } catch (const FileError& e) {
+        failure = QString::fromStdString(e.what());
+    }
+    QCOMPARE(failure, message);
+    struct stat after {};
+    QCOMPARE(::lstat(node.c_str(), &after), 0);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_rdev, before.st_rdev);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(QDir(dir_->path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             entries);
+    if (name != node) {
+        QVERIFY(QFileInfo(QString::fromStdString(name)).isSymLink());
+    }
+    if (reader >= 0) {
+        QByteArray got(4096, '\0');
+        const ssize_t n = ::read(reader, got.data(), size_t(got.size()));
+        ::close(reader);
+        QCOMPARE(got.left(n < 0 ? 0 : qsizetype(n)), bytesOf(encodeResultList(grid)));
+    }
+    if (socketFd >= 0) {
+        ::close(socketFd);
     }
 }
 
@@ -836,6 +993,15 @@ void TestResultListFile::errorTexts() {
     QFETCH(int, err);
     QFETCH(QString, text);
     QCOMPARE(QString::fromStdString(fileErrorText(err)), text);
+}
+
+// The program's flushes to the disk, watched: these come before the C library's own, for the
+// files library linked in and for Qt's QSaveFile alike.
+extern "C" int fsync(int fd) {
+    return FlushWatch::flush(fd, "fsync");
+}
+extern "C" int fdatasync(int fd) {
+    return FlushWatch::flush(fd, "fdatasync");
 }
 
 QTEST_GUILESS_MAIN(TestResultListFile)

@@ -26,6 +26,7 @@ struct Fixture {
     ScriptedHost host;
     HttpClient http;
     HttpTestServer server;
+    bool skip = false;
 
     Fixture() {
         state.engineName = "Lycos";
@@ -41,7 +42,7 @@ struct Fixture {
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [this] { http.abort(); });
         guard.start(10000);
-        fetchPage(state, host, http, scratch.toStdString());
+        fetchPage(state, host, http, scratch.toStdString(), skip);
     }
     QByteArray file() const {
         QFile f(scratch);
@@ -135,7 +136,7 @@ void TestPageFetchHttp::refusedConnection() {
     const quint16 port = closed.serverPort();
     closed.close();
     f.state.requestUrl = "http://127.0.0.1:" + std::to_string(port) + "/";
-    fetchPage(f.state, f.host, f.http, f.scratch.toStdString());
+    fetchPage(f.state, f.host, f.http, f.scratch.toStdString(), f.skip);
     QCOMPARE(f.host.statuses.back(), std::string("[Failed] "));
     QCOMPARE(f.file(), QByteArray());
 }
@@ -276,7 +277,7 @@ void TestPageFetchHttp::searchTextWithControlBytes() {
     f.server.setAnswers({HttpTestAnswer({"HTTP/1.0 200 OK\r\n\r\nfound"})});
     const std::string address = f.server.url("/search?q=fish\tchips\x01+caf\xC3\xA9").toStdString();
     f.state.requestUrl = address;
-    fetchPage(f.state, f.host, f.http, f.scratch.toStdString());
+    fetchPage(f.state, f.host, f.http, f.scratch.toStdString(), f.skip);
     QCOMPARE(f.host.statuses.back(), std::string("[Status]: "));
     QCOMPARE(f.state.requestUrl, address);
     QCOMPARE(f.file(), QByteArray("found"));

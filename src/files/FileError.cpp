@@ -1,4 +1,4 @@
-#include "ResultListError.h"
+#include "FileError.h"
 
 #include <cerrno>
 #include <cstring>
@@ -21,10 +21,6 @@ std::string fileErrorText(int err) {
         default:
             return std::strerror(err);
     }
-}
-
-ResultListError fileError(int err) {
-    return ResultListError(fileErrorText(err));
 }
 
 }  // namespace skimora
