@@ -14,12 +14,23 @@
 #include <immintrin.h>
 #endif
 
-#include "CpuFeatures.h"
 #include "ResultListError.h"
 
 namespace skimora {
 
 namespace {
+
+#if defined(__x86_64__)
+// Whether the processor runs the AVX2 forms below (with BMI1 and BMI2), asked once.
+bool haveAvx2() {
+    static const bool have = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0 &&
+               __builtin_cpu_supports("bmi2") != 0;
+    }();
+    return have;
+}
+#endif
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr char kEndOfText = 26;  // Ctrl-Z: the text ends here, as at the end of the file
