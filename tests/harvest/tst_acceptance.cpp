@@ -172,7 +172,9 @@ void TestAcceptance::filterTitle_data() {
 void TestAcceptance::filterTitle() {
     QFETCH(QByteArray, title);
     QFETCH(QByteArray, filtered);
-    QCOMPARE(QByteArray::fromStdString(skimora::filterTitle(title.toStdString())), filtered);
+    std::string fresh;
+    skimora::filterTitle(title.toStdString(), fresh);
+    QCOMPARE(QByteArray::fromStdString(fresh), filtered);
     // Into a buffer that still holds the title of the hit before.
     std::string buffer = "<B>the longer title of the hit before</B>";
     skimora::filterTitle(title.toStdString(), buffer);
