@@ -12,11 +12,10 @@ namespace skimora {
 
 namespace {
 
-// The first CR or LF from p on, or end: the text has been cut at its NUL already.
+// The first CR or LF from p on, or end: the text has been cut at its NUL already. (find_first_of
+// would look each character up in the set of breaks, a call per character.)
 const char* nextBreak(const char* p, const char* end) {
-    const std::string_view rest(p, static_cast<std::size_t>(end - p));
-    const std::size_t at = rest.find_first_of("\r\n");
-    return at == std::string_view::npos ? end : p + at;
+    return std::find_if(p, end, [](char c) { return c == '\r' || c == '\n'; });
 }
 
 }  // namespace
