@@ -26,9 +26,6 @@ public:
         Slot& operator=(const Slot& other) { return *this = std::string_view(other); }
         operator const std::string&() const { return list_.texts_[index_]; }
         operator std::string_view() const { return list_.texts_[index_]; }
-        friend bool operator==(const Slot& a, std::string_view b) {
-            return std::string_view(a) == b;
-        }
 
     private:
         friend class UrlSlots;
