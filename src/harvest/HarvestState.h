@@ -16,10 +16,7 @@ struct HarvestState {
     std::int32_t urlCount = 0;
     std::int32_t maxUrls = 5000;
     PerEngine<std::int32_t> engineTotal;
-    // Hits accepted in this run (Yahoo's stop test compares them); cleared at every run start.
     PerEngine<std::int32_t> engineRunHits;
-    // The grid's rows per engine, across runs (the stop tests bound them); recounted when a
-    // list is loaded.
     PerEngine<std::int32_t> engineHits;
     std::int32_t yahooCategoryCount = 0;
     std::int32_t yahooSiteCount = 0;
