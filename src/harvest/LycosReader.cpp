@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "Acceptance.h"
+#include "PageLines.h"
 #include "ReaderCuts.h"
 #include "Readers.h"
 
