@@ -92,7 +92,7 @@ void benchReaders(const MeasureOptions& options, const std::string& only) {
             std::string copy(page.size(), '\0');
             std::unique_ptr<FreshHarvest> desk;
             const Work read{[&] {
-                                r.reader(desk->harvest, splitPageLines(page));
+                                r.reader(desk->harvest, PageLines(page));
                                 keep(desk->grid.rowCount());
                             },
                             [&] { desk = std::make_unique<FreshHarvest>(); }};

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Harvest harvest{state, grid, view};
     bool finished = true;
     try {
-        SKIMORA_FUZZ_READER(harvest, splitPageLines(page));
+        SKIMORA_FUZZ_READER(harvest, PageLines(page));
     } catch (const ConversionError&) {
         finished = false;  // a total that is no number ends the reader, as it should
     }

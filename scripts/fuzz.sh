@@ -17,7 +17,7 @@ cmake --build "$build" --parallel --target skimora_fuzzers
 readers="infoseek altavista excite hotbot lycos webcrawler yahoo"
 targets=""
 for r in $readers; do targets="$targets reader_$r"; done
-targets="$targets resultlist httpparser encodeurl textsearch acceptance"
+targets="$targets resultlist httpparser encodeurl textcuts acceptance"
 
 seeds="$build/seeds"
 rm -rf "$seeds"
@@ -39,7 +39,9 @@ for t in $targets; do
       dict=(-dict=fuzz/dict/readers.dict) ;;
     resultlist) dict=(-dict=fuzz/dict/resultlist.dict) ;;
     httpparser) dict=(-dict=fuzz/dict/httpparser.dict) ;;
-    textsearch) dict=(-dict=fuzz/dict/readers.dict) ;;
+    textcuts)
+      cp tests/e2e/data/*.html "$seeds/$t/"
+      dict=(-dict=fuzz/dict/readers.dict) ;;
   esac
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$build/fuzz/fuzz_$t" "$corpus" "$seeds/$t" "${dict[@]}" -max_total_time="$seconds" \

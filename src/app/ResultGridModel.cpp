@@ -1,43 +1,9 @@
 #include "ResultGridModel.h"
 
-#include <QStringDecoder>
-#include <vector>
-
 #include "CoreText.h"
+#include "Utf8.h"
 
 namespace skimora {
-
-namespace {
-
-bool isUtf8(std::string_view bytes) {
-    // In blocks, so that a cell of many megabytes is checked without a copy of its size.
-    constexpr std::size_t kBlock = 64 * 1024;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    std::vector<QChar> decoded(static_cast<std::size_t>(utf8.requiredSpace(kBlock)));
-    for (std::size_t at = 0; at < bytes.size() && !utf8.hasError(); at += kBlock) {
-        const std::string_view block = bytes.substr(at, kBlock);
-        utf8.appendToBuffer(decoded.data(),
-                            QByteArrayView(block.data(), static_cast<qsizetype>(block.size())));
-    }
-    if (utf8.hasError()) {
-        return false;
-    }
-    // The decoder waits for the rest of a character cut off at the end: that is no error to
-    // it, but the cell is no UTF-8.
-    std::size_t lead = bytes.size();
-    while (lead > 0 && bytes.size() - lead < 4 &&
-           (static_cast<unsigned char>(bytes[lead - 1]) & 0xC0) == 0x80) {
-        --lead;
-    }
-    if (lead == 0) {
-        return bytes.empty();
-    }
-    const auto first = static_cast<unsigned char>(bytes[lead - 1]);
-    const std::size_t length = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
-    return lead - 1 + length == bytes.size();
-}
-
-}  // namespace
 
 ResultGridModel::ResultGridModel(ResultGrid& grid, QObject* parent)
     : QAbstractTableModel(parent), grid_(grid) {

@@ -9,80 +9,55 @@ namespace skimora {
 
 namespace {
 
-constexpr unsigned char upper(unsigned char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+// Every tag of filterTitle ends with this character: only it can complete one.
+constexpr char kTagEnd = '>';
+
+bool endsWithTag(std::string_view text, std::string_view tag) {
+    return text.size() >= tag.size() &&
+           std::equal(tag.begin(), tag.end(), text.end() - static_cast<std::ptrdiff_t>(tag.size()),
+                      [](char inTag, char inText) { return upperAscii(inText) == inTag; });
 }
 
 // Removes every occurrence of the upper-case tag in any letter case, also those that a removal
-// joins together, exactly as deleting the first occurrence again and again would. One pass:
-// the kept text never holds the tag, so an occurrence completed by the next character is
-// always the first one of the whole text.
+// joins together, exactly as deleting the first occurrence again and again would: the text is
+// copied up to each tag end in turn, and a tag the copy then ends with is dropped. The copy
+// never holds the tag, so an occurrence completed by the next character is always the first
+// one of the whole text; and a title of nested tags costs one pass, not one per removal.
 void removeEvery(std::string& text, std::string_view tag) {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        text[kept++] = text[i];
-        if (kept < tag.size()) {
-            continue;
+    std::string kept;
+    kept.reserve(text.size());
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t end = std::min(text.find(kTagEnd, from), text.size() - 1) + 1;
+        kept.append(text, from, end - from);
+        if (endsWithTag(kept, tag)) {
+            kept.resize(kept.size() - tag.size());
         }
-        std::size_t k = 0;
-        const std::size_t from = kept - tag.size();
-        while (k < tag.size() && upper(static_cast<unsigned char>(text[from + k])) ==
-                                     static_cast<unsigned char>(tag[k])) {
-            ++k;
-        }
-        if (k == tag.size()) {
-            kept = from;
-        }
+        from = end;
     }
-    text.resize(kept);
-}
-
-// Where nearly every address has its "HTTP": in front, in any letter case.
-bool startsWithHttp(std::string_view address) {
-    constexpr std::string_view kHttp = "HTTP";
-    if (address.size() < kHttp.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < kHttp.size(); ++i) {
-        if (upper(static_cast<unsigned char>(address[i])) != static_cast<unsigned char>(kHttp[i])) {
-            return false;
-        }
-    }
-    return true;
+    text = std::move(kept);
 }
 
 }  // namespace
 
 bool addUrl(const HarvestState& state, std::string_view address) {
     // The tests are independent of one another; the cheap ones go first so that the
-    // duplicate scan runs only for an address that could be admitted.
+    // duplicate test runs only for an address that could be admitted.
     if (state.urlCount >= state.maxUrls) {
         return false;
     }
     if (address.size() < 8) {
         return false;
     }
-    if (!startsWithHttp(address) && posOfAny("HTTP", address) == 0) {
+    if (posOfAny("HTTP", address) == 0) {
         return false;
     }
     return state.urlList.find(address, state.urlCount) < 0;
-}
-
-std::string filterTitle(std::string_view title) {
-    std::string text;
-    filterTitle(title, text);
-    return text;
 }
 
 void filterTitle(std::string_view title, std::string& filtered) {
     static constexpr std::array<std::string_view, 6> kTags = {"<B>",  "</B>", "<P>",
                                                               "<LI>", "<UL>", "</UL>"};
     filtered.assign(title);
-    // Every tag begins with "<", and a pass that finds its tag nowhere removes nothing, so
-    // most titles need no pass at all.
-    if (filtered.find('<') == std::string::npos) {
-        return;
-    }
     for (std::string_view tag : kTags) {
         if (posOfAny(tag, filtered) > 0) {
             removeEvery(filtered, tag);

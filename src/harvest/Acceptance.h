@@ -12,10 +12,8 @@ namespace skimora {
 // left, at least 8 characters, and "HTTP" somewhere in it in any letter case.
 bool addUrl(const HarvestState& state, std::string_view address);
 
-// The title without the tags <B>, </B>, <P>, <LI>, <UL> and </UL>, in any letter case.
-std::string filterTitle(std::string_view title);
-
-// The same, written into `filtered`: a reader that filters every hit's title reuses one buffer.
+// The title without the tags <B>, </B>, <P>, <LI>, <UL> and </UL>, in any letter case, written
+// into `filtered`: a reader that filters every hit's title reuses one buffer.
 void filterTitle(std::string_view title, std::string& filtered);
 
 // The one way a row enters the grid: admitted by addUrl, written into the empty last row,

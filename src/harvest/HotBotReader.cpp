@@ -2,6 +2,7 @@
 #include <string>
 
 #include "Acceptance.h"
+#include "PageLines.h"
 #include "ReaderCuts.h"
 #include "Readers.h"
 
@@ -11,46 +12,41 @@ using namespace readercuts;
 
 namespace {
 
-// The texts the lines are tested for, each where its rule asks.
-enum { kNothing, kBreakdown, kTotal, kHit };
-constexpr std::array<LineMarker, 4> kEveryLine = {{
-    {"No Results Found"},
-    {"Breakdown:"},
-    {"Results</i></b></font>"},
-    kHitMarker,
-}};
+constexpr std::string_view kBreakdown = "Breakdown:";
+constexpr std::string_view kTotal = "Results</i></b></font>";
+constexpr std::string_view kLinkEnd = "</A>";
+
+// The total's number stands at this column of the total line, whatever precedes it.
+constexpr Pos kTotalColumn = 66;
 
 }  // namespace
 
 void readHotBotPage(Harvest& h, const PageLines& lines) {
     constexpr EngineId kEngine = EngineId::HotBot;
-    std::int32_t breakdowns = 0;  // first one starts the hits, the second ends them
-    PageMarks<kEveryLine> marks(lines);
+    bool harvesting = false;  // on at the first "Breakdown:"; the second ends the hits
     for (const std::string_view line : lines) {
-        marks.moveTo(line);
-        if (marks.has(kNothing)) {
+        if (has(line, kNoResultsFound)) {
             break;
         }
-        if (marks.has(kBreakdown)) {
-            if (breakdowns == 1) {
+        if (has(line, kBreakdown)) {
+            if (harvesting) {
                 break;
             }
-            ++breakdowns;
+            harvesting = true;
         }
-        if (marks.has(kTotal)) {
-            // The number stands at a fixed column of the line.
-            const std::string s = noCommas(textBefore(textFrom(line, 66), " "));
+        if (has(line, kTotal)) {
+            const std::string s = noCommas(textBefore(textFrom(line, kTotalColumn), " "));
             h.state.engineTotal[kEngine] = toNumber(s);
             h.view.showEngineTotal(kEngine, bracketed(s));
         }
-        if (breakdowns > 0) {
-            if (const Pos p = marks.at(kHit); p > 0) {
+        if (harvesting) {
+            if (const Pos p = posOfAny(kHitAnchor, line); p > 0) {
                 const std::string_view area = addressArea(line, p);
                 const std::string_view address = standardAddress(area);
                 // The title is the text of the second link on the line.
-                std::string_view b = textFrom(area, posOf("</A>", area) + 4);
-                b = textFrom(b, posOf("\">", b) + 2);
-                const std::string_view title = textBefore(b, "</A>");
+                std::string_view b = textFrom(area, after(posOf(kLinkEnd, area), kLinkEnd));
+                b = textFrom(b, after(posOf(kTagClose, b), kTagClose));
+                const std::string_view title = textBefore(b, kLinkEnd);
                 acceptHit(h, kEngine, title, address);
             }
         }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "Acceptance.h"
+#include "PageLines.h"
 #include "ReaderCuts.h"
 #include "Readers.h"
 
@@ -11,43 +12,38 @@ using namespace readercuts;
 
 namespace {
 
-// The texts the lines are tested for, each where its rule asks.
-enum { kNothing, kHideSummaries, kHit, kTotal };
-constexpr std::array<LineMarker, 4> kEveryLine = {{
-    {"No Results Found"},
-    {"Hide summaries"},
-    kHitMarker,
-    {"Infoseek found"},
-}};
+constexpr std::string_view kHideSummaries = "Hide summaries";
+constexpr std::string_view kTotal = "Infoseek found";
 
 }  // namespace
 
 void readInfoseekPage(Harvest& h, const PageLines& lines) {
     constexpr EngineId kEngine = EngineId::Infoseek;
-    std::int32_t hideSummaries = 0;  // first one starts the hits, the second ends them
-    PageMarks<kEveryLine> marks(lines);
+    bool harvesting = false;  // on at the first "Hide summaries"; the second ends the hits
     for (const std::string_view line : lines) {
-        marks.moveTo(line);
-        if (marks.has(kNothing)) {
+        if (has(line, kNoResultsFound)) {
             break;
         }
-        // Read once per run: a stored total other than 0 is kept until the next run clears it.
+        // Unlike the other engines, Infoseek's total is read once per run: while none is
+        // stored, until the next run start clears it.
         if (h.state.engineTotal[kEngine] == 0) {
-            if (const Pos t = marks.at(kTotal); t > 0) {
-                const std::string digits = noCommas(textFrom(line, t + 15));
+            if (const Pos t = posOf(kTotal, line); t > 0) {
+                // The number starts past the blank behind the text.
+                const std::string digits = noCommas(textFrom(line, after(t, kTotal) + 1));
                 const std::int32_t n = toNumber(trimmed(digits));
                 h.state.engineTotal[kEngine] = n;
+                // The label shows the number converted, not the text cut.
                 h.view.showEngineTotal(kEngine, bracketed(std::to_string(n)));
             }
         }
-        if (marks.has(kHideSummaries)) {
-            if (hideSummaries == 1) {
+        if (has(line, kHideSummaries)) {
+            if (harvesting) {
                 break;
             }
-            ++hideSummaries;
+            harvesting = true;
         }
-        if (hideSummaries > 0) {
-            if (const Pos p = marks.at(kHit); p > 0) {
+        if (harvesting) {
+            if (const Pos p = posOfAny(kHitAnchor, line); p > 0) {
                 const std::string_view address = standardAddress(addressArea(line, p));
                 const std::string_view title = titleAfterTag(line, "</a>");
                 acceptHit(h, kEngine, title, address);

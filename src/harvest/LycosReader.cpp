@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "Acceptance.h"
+#include "PageLines.h"
 #include "ReaderCuts.h"
 #include "Readers.h"
 
@@ -10,40 +11,34 @@ using namespace readercuts;
 
 namespace {
 
-// The texts the lines are tested for, each where its rule asks.
-enum { kNothing, kNextPage, kHit, kTerm };
-constexpr std::array<LineMarker, 4> kEveryLine = {{
-    {"No Results Found"},
-    {"Next Page</A>"},
-    kHitMarker,
-    {"<DT>", true},
-}};
+constexpr std::string_view kNextPage = "Next Page</A>";
+// Upper case: these are found in any letter case.
+constexpr std::string_view kTerm = "<DT>";
+constexpr std::string_view kBold = "<B>";
 
 }  // namespace
 
 // Lycos reports no usable total: its label and engineTotal stay as they are.
 void readLycosPage(Harvest& h, const PageLines& lines) {
     constexpr EngineId kEngine = EngineId::Lycos;
-    std::int32_t nextPages = 0;  // first one starts the hits, the second ends them
-    PageMarks<kEveryLine> marks(lines);
+    bool harvesting = false;  // on at the first "Next Page</A>"; the second ends the hits
     for (const std::string_view line : lines) {
-        marks.moveTo(line);
-        if (marks.has(kNothing)) {
+        if (has(line, kNoResultsFound)) {
             break;
         }
-        if (marks.has(kNextPage)) {
-            if (nextPages == 1) {
+        if (has(line, kNextPage)) {
+            if (harvesting) {
                 break;
             }
-            ++nextPages;
+            harvesting = true;
         }
-        if (nextPages > 0) {
-            const Pos p = marks.at(kHit);
+        if (harvesting) {
+            const Pos p = posOfAny(kHitAnchor, line);
             // A definition-term line is never a hit, whatever else it holds.
-            if (p > 0 && !marks.has(kTerm)) {
+            if (p > 0 && !hasAny(line, kTerm)) {
                 const std::string_view address = standardAddress(addressArea(line, p));
                 const std::string_view title =
-                    textBeforeAny(textFrom(line, posOfAny("<B>", line) + 3), "</B>");
+                    textBeforeAny(textFrom(line, after(posOfAny(kBold, line), kBold)), "</B>");
                 acceptHit(h, kEngine, title, address);
             }
         }

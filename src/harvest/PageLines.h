@@ -35,7 +35,7 @@ public:
 
     private:
         friend class PageLines;
-        // The line that starts at `at`, if one does: none at the end or at a NUL.
+        // The line that starts at `at`, if one does: none at the end.
         Iterator(const char* at, const char* end);
 
         const char* at_ = nullptr;  // the line's first character; null past the last line
@@ -44,22 +44,13 @@ public:
     };
 
     PageLines() = default;
-    explicit PageLines(std::string_view text) : text_(text) {}
+    explicit PageLines(std::string_view text) : text_(text.substr(0, text.find('\0'))) {}
 
     Iterator begin() const { return Iterator(text_.data(), text_.data() + text_.size()); }
     Iterator end() const { return {}; }
-    bool empty() const { return begin() == end(); }
-
-    // The text as given, its NUL and what follows it included; every line is a part of it.
-    std::string_view text() const { return text_; }
 
 private:
-    std::string_view text_;
+    std::string_view text_;  // up to the first NUL
 };
-
-// The lines of `text` (which must outlive them).
-inline PageLines splitPageLines(std::string_view text) {
-    return PageLines(text);
-}
 
 }  // namespace skimora

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
-#include "TextSearch.h"
-
 namespace skimora {
 
 namespace {
 
-constexpr unsigned char upper(unsigned char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+Pos positionOf(std::size_t at) {
+    return at == std::string_view::npos ? 0 : static_cast<Pos>(at) + 1;
 }
 
 }  // namespace
@@ -18,45 +16,24 @@ ConversionError::ConversionError(std::string_view text)
     : std::runtime_error("'" + std::string(text) + "' is not a valid integer value") {}
 
 Pos posOf(std::string_view x, std::string_view t) {
-    std::size_t at;
-    if (x.size() < 2 || x.size() > t.size()) {
-        at = t.find(x);
-    } else {
-        at = textsearch::find(x, t, false);
-    }
-    return at == std::string_view::npos ? 0 : static_cast<Pos>(at) + 1;
+    return positionOf(t.find(x));
 }
 
 std::string upperAscii(std::string_view t) {
     std::string out(t);
-    for (char& c : out) {
-        c = static_cast<char>(upper(static_cast<unsigned char>(c)));
-    }
+    std::transform(out.begin(), out.end(), out.begin(), [](char c) { return upperAscii(c); });
     return out;
 }
 
 Pos posOfAny(std::string_view x, std::string_view t) {
-    if (x.empty()) {
-        return posOf(x, t);  // the empty text "occurs" where posOf says it does
-    }
-    // A text raised to upper case holds no lower-case letter: such an x occurs nowhere. The
-    // search compares x's other characters in upper case and so never matches a lower-case
-    // one; its first and last it compares as bytes, so those are tested here.
-    const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
-    if (x.size() > t.size() || lower(x.front()) || lower(x.back())) {
+    // A character of t matches x's when raised to upper case it is x's: so a lower-case
+    // letter of x matches nothing, as in the upper-cased text.
+    const auto at = std::search(t.begin(), t.end(), x.begin(), x.end(),
+                                [](char inText, char inX) { return upperAscii(inText) == inX; });
+    if (at == t.end() && !x.empty()) {
         return 0;
     }
-    std::size_t at = std::string_view::npos;
-    if (x.size() == 1) {
-        for (std::size_t i = 0; i < t.size() && at == std::string_view::npos; ++i) {
-            if (upper(static_cast<unsigned char>(t[i])) == static_cast<unsigned char>(x[0])) {
-                at = i;
-            }
-        }
-    } else {
-        at = textsearch::find(x, t, true);
-    }
-    return at == std::string_view::npos ? 0 : static_cast<Pos>(at) + 1;
+    return static_cast<Pos>(at - t.begin()) + 1;
 }
 
 std::string_view textFrom(std::string_view t, Pos k) {

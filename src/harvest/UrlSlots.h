@@ -2,16 +2,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace skimora {
 
 // The acceptance list: a fixed number of address slots, read and written by index like an
-// array of texts. Beside the texts it keeps an index by a hash of each text: the duplicate
-// test of every hit looks at the few slots whose text has the same hash, not at every slot
-// accepted before it, so a page of thousands of hits costs no more than a line of each.
+// array of texts. Beside the texts it keeps, for each text, the slots that hold it: the
+// duplicate test of every hit is one look-up, not a scan of every slot accepted before it.
 class UrlSlots {
 public:
     // One slot as the list's users see it: reads as its text, takes a new text on assignment.
@@ -24,9 +26,6 @@ public:
         Slot& operator=(const Slot& other) { return *this = std::string_view(other); }
         operator const std::string&() const { return list_.texts_[index_]; }
         operator std::string_view() const { return list_.texts_[index_]; }
-        friend bool operator==(const Slot& a, std::string_view b) {
-            return std::string_view(a) == b;
-        }
 
     private:
         friend class UrlSlots;
@@ -48,21 +47,17 @@ public:
     std::int32_t find(std::string_view text, std::int32_t count) const;
 
 private:
-    static constexpr std::int32_t kEnd = -1;      // ends a chain
-    static constexpr std::int32_t kOutside = -2;  // an empty text stands in no chain
-
-    static std::uint32_t hashOf(std::string_view text);
-    std::size_t bucketOf(std::uint32_t hash) const { return hash & (heads_.size() - 1); }
-    void link(std::size_t i);
-    void unlink(std::size_t i);
+    // Looked up by a view of the text, without a copy of it.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
 
     std::vector<std::string> texts_;
-    std::vector<std::uint32_t> hashes_;
-    // Each bucket's chain of the slots whose non-empty texts have its hash, in no order: the
-    // first slot of each bucket, and before and behind each slot its neighbours.
-    std::vector<std::int32_t> heads_;
-    std::vector<std::int32_t> next_;
-    std::vector<std::int32_t> prev_;
+    // Every text held but the empty one, with the slots holding it in ascending order.
+    std::unordered_map<std::string, std::set<std::int32_t>, TextHash, std::equal_to<>> slotsOf_;
 };
 
 }  // namespace skimora

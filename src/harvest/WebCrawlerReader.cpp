@@ -2,6 +2,7 @@
 #include <string>
 
 #include "Acceptance.h"
+#include "PageLines.h"
 #include "ReaderCuts.h"
 #include "Readers.h"
 
@@ -11,54 +12,45 @@ using namespace readercuts;
 
 namespace {
 
+constexpr std::string_view kSearchOptions = "Search Options";
+constexpr std::string_view kEnd = "<FORM ACTION=\"/cgi-bin/WebQuery\"";
+constexpr std::string_view kBlank = " ";
+constexpr std::string_view kTagEnd = ">";
+
 // The text after the first blank; the whole text when it has none.
 std::string_view afterBlank(std::string_view s) {
-    return textFrom(s, posOf(" ", s) + 1);
+    return textFrom(s, after(posOf(kBlank, s), kBlank));
 }
-
-// The texts the lines are tested for, each where its rule asks.
-enum { kNothing, kSearchOptions, kEnd, kHit, kTop, kOf };
-constexpr std::array<LineMarker, 6> kEveryLine = {{
-    {"No Results Found"},
-    {"Search Options"},
-    {"<FORM ACTION=\"/cgi-bin/WebQuery\""},
-    kHitMarker,
-    {"Top"},
-    {"of"},
-}};
 
 }  // namespace
 
 void readWebCrawlerPage(Harvest& h, const PageLines& lines) {
     constexpr EngineId kEngine = EngineId::WebCrawler;
-    std::int32_t harvesting = 0;
-    PageMarks<kEveryLine> marks(lines);
+    bool harvesting = false;  // on from "Search Options"
     for (const std::string_view line : lines) {
-        marks.moveTo(line);
-        if (marks.has(kNothing)) {
+        if (has(line, kNoResultsFound)) {
             break;
         }
         // Read until a positive total is stored; the next run start clears it.
-        if (h.state.engineTotal[kEngine] <= 0 && marks.has(kTop) && marks.has(kOf)) {
+        if (h.state.engineTotal[kEngine] <= 0 && has(line, "Top") && has(line, "of")) {
             const std::string s = noCommas(afterBlank(afterBlank(afterBlank(line))));
             h.state.engineTotal[kEngine] = toNumber(s);
             h.view.showEngineTotal(kEngine, bracketed(s));
         }
-        // "Search Options" switches harvesting on and keeps its own line from being a hit;
-        // once the switch is on it only matters on hit lines.
-        if (harvesting == 0 && marks.has(kSearchOptions)) {
-            harvesting = 1;
+        // "Search Options" switches harvesting on and keeps its own line from being a hit.
+        if (!harvesting && has(line, kSearchOptions)) {
+            harvesting = true;
         }
-        if (harvesting == 1 && marks.has(kEnd)) {
+        if (harvesting && has(line, kEnd)) {
             break;
         }
-        if (harvesting > 0) {
-            const Pos p = marks.at(kHit);
-            if (p > 0 && !marks.has(kSearchOptions)) {
+        if (harvesting) {
+            const Pos p = posOfAny(kHitAnchor, line);
+            if (p > 0 && !has(line, kSearchOptions)) {
                 const std::string_view area = addressArea(line, p);
                 const std::string_view address = standardAddress(area);
                 const std::string_view title =
-                    textBefore(textFrom(area, posOf(">", area) + 1), "<");
+                    textBefore(textFrom(area, after(posOf(kTagEnd, area), kTagEnd)), "<");
                 acceptHit(h, kEngine, title, address);
             }
         }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "Acceptance.h"
+#include "PageLines.h"
 #include "ReaderCuts.h"
 #include "Readers.h"
 
@@ -11,10 +12,19 @@ using namespace readercuts;
 
 namespace {
 
+constexpr std::string_view kNothingFound = "Sorry, no matches were found containing";
+// Upper case: these are found in any letter case.
+constexpr std::string_view kEnd = "<CENTER>[<B><A HREF=\"/SEARCH?";
+constexpr std::string_view kCounts = "SITE MATCHES FOR";
+constexpr std::string_view kLinkEnd = "</A>";
+constexpr std::string_view kTagEnd = ">";
+// The quote that closes the anchor's address, just ahead of its ">".
+constexpr std::string_view kClosingQuote = "\"";
+
 // The bold number behind the marker (found in any letter case), commas removed.
 std::string boldCount(std::string_view line, std::string_view marker) {
     const Pos at = posOfAny(marker, line);
-    return noCommas(textBeforeAny(textFrom(line, at + static_cast<Pos>(marker.size())), "</B>"));
+    return noCommas(textBeforeAny(textFrom(line, after(at, marker)), "</B>"));
 }
 
 // The page's category and site counts, read from its first "SITE MATCHES FOR" line.
@@ -28,42 +38,33 @@ void readCounts(Harvest& h, std::string_view line) {
     h.state.yahooSiteCount = toNumber(sites);
 }
 
-// The texts the lines are tested for, each where its rule asks.
-enum { kNothing, kEnd, kHit, kCounts };
-constexpr std::array<LineMarker, 4> kEveryLine = {{
-    {"Sorry, no matches were found containing"},
-    {"<CENTER>[<B><A HREF=\"/SEARCH?", true},
-    kHitMarker,
-    {"SITE MATCHES FOR", true},
-}};
-
 }  // namespace
 
 void readYahooPage(Harvest& h, const PageLines& lines) {
     constexpr EngineId kEngine = EngineId::Yahoo;
-    std::int32_t harvesting = 0;
-    std::string title;  // one buffer for every hit's filtered title
-    PageMarks<kEveryLine> marks(lines);
+    bool harvesting = false;  // on from the first counts line
+    std::string title;        // one buffer for every hit's filtered title
     for (const std::string_view line : lines) {
-        marks.moveTo(line);
-        if (marks.has(kNothing)) {
+        if (has(line, kNothingFound)) {
             break;
         }
-        if (marks.has(kEnd)) {
+        if (hasAny(line, kEnd)) {
             break;
         }
-        if (harvesting == 0 && marks.has(kCounts)) {
-            harvesting = 1;
+        if (!harvesting && hasAny(line, kCounts)) {
+            harvesting = true;
             readCounts(h, line);
         }
-        if (harvesting > 0) {
-            if (const Pos p = marks.at(kHit); p > 0) {
+        if (harvesting) {
+            if (const Pos p = posOfAny(kHitAnchor, line); p > 0) {
                 // The address runs up to the tag's end, less the closing quote; no L - 10 limit.
-                const std::string_view rest = textFrom(line, p + 9);
-                const Pos g = posOf(">", rest);
-                const Pos e = posOfAny("</A>", rest);
-                filterTitle(textFrom(rest, g + 1, e - 1 - g), title);
-                const std::string_view address = textFrom(rest, 1, g - 2);
+                const std::string_view rest = textFrom(line, p + kAddressInAnchor);
+                const Pos g = posOf(kTagEnd, rest);
+                const Pos e = posOfAny(kLinkEnd, rest);
+                const Pos titleAt = after(g, kTagEnd);
+                filterTitle(textFrom(rest, titleAt, e - titleAt), title);
+                const std::string_view address =
+                    textFrom(rest, 1, (g - 1) - lengthOf(kClosingQuote));
                 acceptHit(h, kEngine, title, address);
             }
         }

@@ -35,7 +35,7 @@ void readPage(EngineId engine, const std::string& page, ReaderRun& run) {
     constexpr PageReader kReaders[kEngineCount] = {
         &readInfoseekPage, &readAltaVistaPage,  &readExcitePage, &readHotBotPage,
         &readLycosPage,    &readWebCrawlerPage, &readYahooPage};
-    kReaders[index(engine)](run.harvest, splitPageLines(page));
+    kReaders[index(engine)](run.harvest, PageLines(page));
 }
 
 Corpus fruitCorpus() {

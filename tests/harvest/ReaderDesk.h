@@ -60,8 +60,7 @@ struct ReaderDesk {
     // Reads one page as the run does after a fetch.
     void read(PageReader reader, const QByteArray& page) {
         const std::string bytes = page.toStdString();
-        const PageLines lines = splitPageLines(bytes);
-        reader(harvest, lines);
+        reader(harvest, PageLines(bytes));
     }
 
     // The message of the ConversionError the reader ends with; empty when it ends normally.

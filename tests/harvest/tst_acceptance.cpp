@@ -25,8 +25,8 @@ QString counters(const ReaderDesk& d) {
            " rows=" + QString::number(d.grid.rowCount());
 }
 
-// Addresses of one length that differ only in their first few characters after the scheme:
-// the duplicate test's quick comparison cannot tell them apart, only their texts can.
+// Addresses of one length that differ only in a few characters after the scheme: only their
+// whole texts tell them apart.
 std::string lookAlike(int i) {
     std::string a = "http://www0000.example/results";
     for (int d = 0; d < 4; ++d, i /= 10) {
@@ -48,6 +48,8 @@ private slots:
     void addUrlCapacity();
     void addUrlAmongLookAlikes_data();
     void addUrlAmongLookAlikes();
+    void findAfterSlotsAreRewritten_data();
+    void findAfterSlotsAreRewritten();
     void filterTitle_data();
     void filterTitle();
     void acceptHitRowDiscipline();
@@ -137,6 +139,58 @@ void TestAcceptance::addUrlAmongLookAlikes() {
     QCOMPARE(state.urlList.find(lookAlike(offered), state.urlCount), admitted ? -1 : offered);
 }
 
+void TestAcceptance::findAfterSlotsAreRewritten_data() {
+    // Each step "slot=text" writes a slot as the list's users do, "slot=@other" copies another
+    // slot's text into it; then the first slot below count holding the text is asked for.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("found");
+
+    QTest::newRow("a rewritten slot no longer holds its old text")
+        << QStringList{"0=a", "0=b"} << QByteArray("a") << 5 << -1;
+    QTest::newRow("a rewritten slot holds its new text")
+        << QStringList{"0=a", "0=b"} << QByteArray("b") << 5 << 0;
+    QTest::newRow("the lower of two holders rewritten")
+        << QStringList{"1=x", "3=x", "1=y"} << QByteArray("x") << 5 << 3;
+    QTest::newRow("the higher of two holders rewritten")
+        << QStringList{"1=x", "3=x", "3=y"} << QByteArray("x") << 5 << 1;
+    QTest::newRow("the lowest holder, written last")
+        << QStringList{"4=x", "2=x"} << QByteArray("x") << 3 << 2;
+    QTest::newRow("holders at and above count only")
+        << QStringList{"4=x", "2=x"} << QByteArray("x") << 2 << -1;
+    QTest::newRow("a slot emptied") << QStringList{"0=x", "0="} << QByteArray("x") << 5 << -1;
+    QTest::newRow("a slot given its own text again")
+        << QStringList{"0=x", "0=x"} << QByteArray("x") << 5 << 0;
+    QTest::newRow("a copy of another slot")
+        << QStringList{"0=x", "2=@0", "0=y"} << QByteArray("x") << 5 << 2;
+    QTest::newRow("the empty text: the first empty slot")
+        << QStringList{"0=a", "1=b"} << QByteArray() << 5 << 2;
+    QTest::newRow("the empty text: none below count")
+        << QStringList{"0=a", "1=b"} << QByteArray() << 2 << -1;
+    QTest::newRow("the last slot, count beyond the list")
+        << QStringList{"5000=x"} << QByteArray("x") << 99999 << 5000;
+    QTest::newRow("a count below 0") << QStringList{"0=x"} << QByteArray("x") << -1 << -1;
+}
+
+void TestAcceptance::findAfterSlotsAreRewritten() {
+    QFETCH(QStringList, steps);
+    QFETCH(QByteArray, text);
+    QFETCH(int, count);
+    QFETCH(int, found);
+    HarvestState state;
+    for (const QString& step : steps) {
+        const auto slot = static_cast<std::size_t>(step.section('=', 0, 0).toInt());
+        const QString value = step.section('=', 1);
+        if (value.startsWith('@')) {
+            state.urlList[slot] = state.urlList[static_cast<std::size_t>(value.mid(1).toInt())];
+        } else {
+            state.urlList[slot] = value.toStdString();
+        }
+    }
+    QCOMPARE(state.urlList.find(text.toStdString(), count), found);
+}
+
 void TestAcceptance::filterTitle_data() {
     QTest::addColumn<QByteArray>("title");
     QTest::addColumn<QByteArray>("filtered");
@@ -172,7 +226,9 @@ void TestAcceptance::filterTitle_data() {
 void TestAcceptance::filterTitle() {
     QFETCH(QByteArray, title);
     QFETCH(QByteArray, filtered);
-    QCOMPARE(QByteArray::fromStdString(skimora::filterTitle(title.toStdString())), filtered);
+    std::string fresh;
+    skimora::filterTitle(title.toStdString(), fresh);
+    QCOMPARE(QByteArray::fromStdString(fresh), filtered);
     // Into a buffer that still holds the title of the hit before.
     std::string buffer = "<B>the longer title of the hit before</B>";
     skimora::filterTitle(title.toStdString(), buffer);

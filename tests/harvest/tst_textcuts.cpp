@@ -6,7 +6,6 @@
 #include <string>
 
 #include "PageLines.h"
-#include "PageMarks.h"
 #include "ReaderDesk.h"
 #include "TextCuts.h"
 
@@ -29,67 +28,72 @@ QByteArrayList linesOf(const PageLines& lines) {
 
 // Markers of several lengths, one longer than a vector block, exact and in any letter case,
 // with letters and other bytes at their ends.
-enum { kNothing, kPages, kAnchor, kLong };
-constexpr std::array<LineMarker, 4> kProbe = {{
+struct Marker {
+    std::string_view text;
+    bool anyCase = false;
+};
+constexpr std::array<Marker, 4> kProbe = {{
     {"No Results Found"},
     {"Pages:"},
     {"<A HREF=\"HTTP://", true},
     {"SITE MATCHES FOR ALL OF THE WORDS, IN ORDER", true},
 }};
 
-// What each search of its own says of the line, for every marker of kProbe.
-QList<Pos> searchedOneByOne(std::string_view line) {
+// What the two searches say of the line, for every marker of kProbe.
+QList<Pos> searched(std::string_view line) {
     QList<Pos> at;
-    for (const LineMarker& m : kProbe) {
+    for (const Marker& m : kProbe) {
         at << (m.anyCase ? posOfAny(m.text, line) : posOf(m.text, line));
     }
     return at;
 }
 
-QList<Pos> marksOf(PageMarks<kProbe>& marks) {
-    QList<Pos> at;
-    for (std::size_t k = 0; k < kProbe.size(); ++k) {
-        at << marks.at(k);
-        if (marks.has(k) != (marks.at(k) > 0)) {
-            at << -1;  // has() disagrees with at()
+// The definition of the searches, start by start and character by character: the C library's
+// toupper raises the letters a to z alone in the "C" locale the tests run in.
+Pos definedPos(std::string_view x, std::string_view t, bool anyCase) {
+    for (std::size_t i = 0; i + x.size() <= t.size(); ++i) {
+        std::size_t k = 0;
+        while (k < x.size() && (anyCase ? std::toupper(static_cast<unsigned char>(t[i + k])) ==
+                                              static_cast<unsigned char>(x[k])
+                                        : t[i + k] == x[k])) {
+            ++k;
         }
+        if (k == x.size()) {
+            return static_cast<Pos>(i) + 1;
+        }
+    }
+    return 0;
+}
+
+QList<Pos> defined(std::string_view line) {
+    QList<Pos> at;
+    for (const Marker& m : kProbe) {
+        at << definedPos(m.text, line, m.anyCase);
     }
     return at;
 }
 
 // Lines around the one examined, holding every marker, so that an occurrence ahead of it or
-// behind it would show if it were counted in.
+// behind it would show if a search of the line looked past its ends.
 const std::string kBefore = "Pages: No Results Found <a href=\"http://x/\">\r\n";
 const std::string kAfter =
     "\nSITE MATCHES FOR ALL OF THE WORDS, IN ORDER Pages:<A HREF=\"HTTP://\rNo Results Found";
 
-// The marks of `line` on a page between kBefore and kAfter, asked on every line; -2 stands
-// in when another line's marks differ from its own searches.
-QList<Pos> markedAtOnce(std::string_view line) {
+// The searches of `line` as the readers meet it: walked from a page between kBefore and
+// kAfter. -2 stands in when another line's searches differ from their definition.
+QList<Pos> searchedOnItsPage(std::string_view line) {
     const std::string page = kBefore + std::string(line) + kAfter;
-    const PageLines lines = splitPageLines(page);
-    PageMarks<kProbe> marks(lines);
     QList<Pos> at;
     int n = 0;
-    for (const std::string_view l : lines) {
-        marks.moveTo(l);
-        const QList<Pos> found = marksOf(marks);
+    for (const std::string_view l : PageLines(page)) {
+        const QList<Pos> found = searched(l);
         if (n++ == 1) {
             at = found;
-        } else if (found != searchedOneByOne(l)) {
+        } else if (found != defined(l)) {
             at << -2;
         }
     }
     return at;
-}
-
-// The same, asked on that line alone: the lines passed over are never searched.
-QList<Pos> markedOnItsOwn(std::string_view line) {
-    const std::string page = kBefore + std::string(line) + kAfter;
-    const PageLines lines = splitPageLines(page);
-    PageMarks<kProbe> marks(lines);
-    marks.moveTo(std::string_view(page).substr(kBefore.size(), line.size()));
-    return marksOf(marks);
 }
 
 constexpr Pos kHuge = std::numeric_limits<Pos>::max();
@@ -116,9 +120,9 @@ private slots:
     void toNumberAccepts();
     void toNumberRefuses_data();
     void toNumberRefuses();
-    void splitPageLines_data();
-    void splitPageLines();
-    void splitPageLinesAtEveryPlace();
+    void pageLinesSplit_data();
+    void pageLinesSplit();
+    void pageLinesSplitAtEveryPlace();
     void walkedLinesAreViewsOfTheText();
 };
 
@@ -145,6 +149,11 @@ void TestTextCuts::searches_data() {
     QTest::newRow("brackets are not letters") << QByteArray("[") << QByteArray("{") << 0 << 0;
     QTest::newRow("high bytes match themselves")
         << QByteArray("\xe9X") << QByteArray("a\xe9x") << 0 << 2;
+    QTest::newRow("a lower-case letter sought matches in no case")
+        << QByteArray("href") << QByteArray("a href HREF") << 3 << 0;
+    QTest::newRow("the empty text stands at the start")
+        << QByteArray() << QByteArray("abc") << 1 << 1;
+    QTest::newRow("the empty text in the empty text") << QByteArray() << QByteArray() << 1 << 1;
 }
 
 void TestTextCuts::searches() {
@@ -204,9 +213,9 @@ void TestTextCuts::lineMarks() {
     QFETCH(QByteArray, line);
     QFETCH(QList<Pos>, at);
     const std::string text = line.toStdString();
-    QCOMPARE(markedAtOnce(text), at);
-    QCOMPARE(markedOnItsOwn(text), at);
-    QCOMPARE(searchedOneByOne(text), at);
+    QCOMPARE(searchedOnItsPage(text), at);
+    QCOMPARE(searched(text), at);
+    QCOMPARE(defined(text), at);
 }
 
 void TestTextCuts::lineMarksAtEveryPlaceAndLength() {
@@ -218,8 +227,9 @@ void TestTextCuts::lineMarksAtEveryPlaceAndLength() {
         for (std::size_t i = 0; i < length; ++i) {
             base += filler[(i * 7 + length) % filler.size()];
         }
-        QCOMPARE(markedAtOnce(base), searchedOneByOne(base));
-        for (const LineMarker& m : kProbe) {
+        QCOMPARE(searchedOnItsPage(base), defined(base));
+        for (std::size_t k = 0; k < kProbe.size(); ++k) {
+            const Marker& m = kProbe[k];
             std::string marker(m.text);
             if (m.anyCase) {
                 marker[marker.size() / 2] =
@@ -233,8 +243,9 @@ void TestTextCuts::lineMarksAtEveryPlaceAndLength() {
                 if (at >= miss.size()) {
                     line.replace(at - miss.size(), miss.size(), miss);
                 }
-                const QList<Pos> expected = searchedOneByOne(line);
-                if (markedAtOnce(line) != expected || markedOnItsOwn(line) != expected) {
+                const QList<Pos> expected = defined(line);
+                if (searchedOnItsPage(line) != expected || searched(line) != expected ||
+                    expected[static_cast<qsizetype>(k)] != static_cast<Pos>(at) + 1) {
                     QFAIL(qPrintable(QString("length %1, \"%2\" at %3: %4")
                                          .arg(length)
                                          .arg(QString::fromStdString(marker))
@@ -373,7 +384,7 @@ void TestTextCuts::toNumberRefuses() {
     }
 }
 
-void TestTextCuts::splitPageLines_data() {
+void TestTextCuts::pageLinesSplit_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArrayList>("lines");
 
@@ -407,11 +418,11 @@ void TestTextCuts::splitPageLines_data() {
         << L{QByteArray(31, 'a'), QByteArray(30, 'b')};
 }
 
-void TestTextCuts::splitPageLines() {
+void TestTextCuts::pageLinesSplit() {
     QFETCH(QByteArray, text);
     QFETCH(QByteArrayList, lines);
     const std::string page = text.toStdString();
-    QCOMPARE(linesOf(skimora::splitPageLines(page)), lines);
+    QCOMPARE(linesOf(PageLines(page)), lines);
 }
 
 namespace {
@@ -438,7 +449,7 @@ QByteArrayList splitOneByOne(std::string_view text) {
 
 }  // namespace
 
-void TestTextCuts::splitPageLinesAtEveryPlace() {
+void TestTextCuts::pageLinesSplitAtEveryPlace() {
     // Texts of every length over several vector blocks, each with a CR, a LF, a CR LF, a LF CR
     // or a NUL at every place, on a filler that holds the other breaks too.
     const std::array<std::string_view, 5> breaks = {"\r", "\n", "\r\n", "\n\r", {"\0", 1}};
@@ -447,12 +458,12 @@ void TestTextCuts::splitPageLinesAtEveryPlace() {
         for (std::size_t i = 0; i < length; ++i) {
             base += i % 37 == 36 ? '\n' : i % 53 == 52 ? '\r' : static_cast<char>('a' + i % 26);
         }
-        QCOMPARE(linesOf(skimora::splitPageLines(base)), splitOneByOne(base));
+        QCOMPARE(linesOf(PageLines(base)), splitOneByOne(base));
         for (std::string_view br : breaks) {
             for (std::size_t at = 0; at <= length; ++at) {
                 std::string text = base;
                 text.insert(at, br);
-                if (linesOf(skimora::splitPageLines(text)) != splitOneByOne(text)) {
+                if (linesOf(PageLines(text)) != splitOneByOne(text)) {
                     QFAIL(qPrintable(
                         QString("length %1, break %2 at %3").arg(length).arg(int(br[0])).arg(at)));
                 }
@@ -463,10 +474,10 @@ void TestTextCuts::splitPageLinesAtEveryPlace() {
 
 void TestTextCuts::walkedLinesAreViewsOfTheText() {
     const std::string text = "one\r\ntwo\rthree";
-    const PageLines lines = skimora::splitPageLines(text);
-    QCOMPARE(lines.text().data(), text.data());
-    QVERIFY(!lines.empty());
-    QVERIFY(skimora::splitPageLines(std::string_view("\0a", 2)).empty());
+    const PageLines lines(text);
+    QVERIFY(lines.begin() != lines.end());
+    const PageLines none(std::string_view("\0a", 2));
+    QVERIFY(none.begin() == none.end());
     auto it = lines.begin();
     QCOMPARE((*it).data(), text.data());
     const auto second = ++it;
