@@ -107,16 +107,35 @@ void RunDriver::askEngine(EngineId e, const std::vector<std::string>& keywords,
     if (info.addressJoinsHistory) {
         host_.addSearchHistory(state_.requestUrl);
     }
+    const std::int32_t rowsBefore = h.engineRunHits[e];
+    http_.forget();
     fetchPage(state_, host_, http_, scratchPath_);
     {
         const PageText page = loadPageLines(scratchPath_);
         Harvest harvest{h, grid_, host_};
         info.reader(harvest, page.lines());
     }
+    host_.pageRead(outcomeOf(e, pageOffset[e], h.engineRunHits[e] - rowsBefore));
     pageOffset[e] = raised(pageOffset[e], info.pageStep);
     if (stopTestHolds(e, pageOffset[e])) {
         state_.engineDone[e] = true;
     }
+}
+
+PageOutcome RunDriver::outcomeOf(EngineId e, std::int32_t offset, std::int32_t rows) const {
+    PageOutcome outcome{e, offset, PageOutcome::Result::Answered, {}, rows};
+    switch (http_.lastGet()) {
+        case WatchedTransport::LastGet::None:
+            outcome.result = PageOutcome::Result::NotAsked;
+            break;
+        case WatchedTransport::LastGet::Failed:
+            outcome.result = PageOutcome::Result::Failed;
+            outcome.reason = http_.failureReason();
+            break;
+        case WatchedTransport::LastGet::Returned:
+            break;
+    }
+    return outcome;
 }
 
 bool RunDriver::stopTestHolds(EngineId e, std::int32_t o) const {
