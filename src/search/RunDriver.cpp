@@ -110,12 +110,18 @@ void RunDriver::askEngine(EngineId e, const std::vector<std::string>& keywords,
     const std::int32_t rowsBefore = h.engineRunHits[e];
     http_.forget();
     fetchPage(state_, host_, http_, scratchPath_);
-    {
+    const auto tell = [&] {
+        host_.pageRead(outcomeOf(e, pageOffset[e], h.engineRunHits[e] - rowsBefore));
+    };
+    try {
         const PageText page = loadPageLines(scratchPath_);
         Harvest harvest{h, grid_, host_};
         info.reader(harvest, page.lines());
+    } catch (...) {
+        tell();  // the page was asked for, also when reading it ends the run
+        throw;
     }
-    host_.pageRead(outcomeOf(e, pageOffset[e], h.engineRunHits[e] - rowsBefore));
+    tell();
     pageOffset[e] = raised(pageOffset[e], info.pageStep);
     if (stopTestHolds(e, pageOffset[e])) {
         state_.engineDone[e] = true;

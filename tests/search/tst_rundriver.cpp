@@ -444,6 +444,10 @@ void TestRunDriver::conversionErrorEndsRun() {
     }
     QVERIFY(!f.driver.running());
     QCOMPARE(f.http.requests.size(), std::size_t(2));  // Infoseek, then AltaVista
+    // The host still heard of the page whose reading ended the run.
+    QCOMPARE(f.host.pages.size(), std::size_t(2));
+    QCOMPARE(f.host.pages.back().engine, EngineId::AltaVista);
+    QCOMPARE(f.host.pages.back().result, PageOutcome::Result::Answered);
     QCOMPARE(f.host.statuses.back(), std::string("[Status]: "));
     QVERIFY(!f.host.searchOn);
     QVERIFY(f.host.stopOn);
