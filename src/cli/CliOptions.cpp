@@ -290,7 +290,12 @@ Command parseCommandLine(const QStringList& arguments) {
     parser.addOptions({o.help, o.version, o.any, o.all, o.advanced, o.engines, o.proxy, o.output,
                        o.format, o.quiet});
     if (!parser.parse(arguments)) {
-        refuse(parser.errorText());
+        // Most often a keyword that begins with "-": say how to give one.
+        const QString hint =
+            parser.unknownOptionNames().isEmpty()
+                ? QString()
+                : QStringLiteral(" A keyword that begins with \"-\" goes after \"--\".");
+        refuse(parser.errorText() + hint);
     }
     if (parser.isSet(o.help)) {
         return HelpCommand{helpText()};

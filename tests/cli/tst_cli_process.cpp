@@ -632,7 +632,8 @@ void TestCliProcess::usageErrorsAskNothing_data() {
     QTest::newRow("unknown option")
         << QStringList{"search", "--fast", "fish"} << "Unknown option 'fast'";
     QTest::newRow("keyword that looks like an option")
-        << QStringList{"search", "-shell", "fish"} << "Unknown option 'shell'";
+        << QStringList{"search", "-shell", "fish"}
+        << "Unknown option 'shell'. A keyword that begins with \"-\" goes after \"--\".";
     QTest::newRow("two search types")
         << QStringList{"search", "--any", "--all", "fish"} << "choose one search type";
     QTest::newRow("advanced and all")
