@@ -19,8 +19,11 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "Corpus.h"
+#include "EngineId.h"
 #include "RecordingEngines.h"
 #include "Responder.h"
 
@@ -151,6 +154,21 @@ inline QByteArray standInAnswer(const QByteArray& head) {
 
 inline RecordingEngines::Answers standInAnswers() {
     return [](const QByteArray& head, int) { return standInAnswer(head); };
+}
+
+// The engine a request went to, by its Host line.
+inline std::optional<EngineId> engineOf(const QByteArray& head) {
+    const qsizetype at = head.indexOf("\r\nHost: ");
+    const QByteArray host = head.mid(at + 8, head.indexOf("\r\n", at + 8) - at - 8);
+    const auto named = [&host](std::string_view name) {
+        return !name.empty() && host == QByteArray(name.data(), qsizetype(name.size()));
+    };
+    for (const EngineRow& row : kEngineTable) {
+        if (named(row.host) || named(row.laterPageHost)) {
+            return row.id;
+        }
+    }
+    return std::nullopt;
 }
 
 // The tsv lines of a json list's rows, for comparing the two.

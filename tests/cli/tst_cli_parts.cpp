@@ -16,10 +16,12 @@
 #include "ResultListFormat.h"
 #include "RunRecord.h"
 #include "StatusLine.h"
+#include "TerminalBytes.h"
 #include "TerminalText.h"
 
 using namespace skimora;
 using namespace skimora::cli;
+using skimora::test::holdsTerminalControl;
 
 namespace {
 
@@ -89,20 +91,6 @@ ResultGrid gridWithTitle(const QByteArray& title) {
                    "http://a.example/", "Lycos"});
     g.appendRow();
     return g;
-}
-
-// The bytes a terminal acts on: C0 controls but tab and line feed, DEL, and the C1 controls
-// in their UTF-8 form.
-bool holdsTerminalControl(const QByteArray& bytes) {
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        const auto next = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0u;
-        if ((b < 0x20 && b != '\t' && b != '\n') || b == 0x7f ||
-            (b == 0xc2 && next >= 0x80 && next <= 0x9f)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 PageOutcome page(EngineId e, std::int32_t offset, PageOutcome::Result result, int rows,

@@ -15,6 +15,7 @@
 #include "CliProcess.h"
 #include "EngineId.h"
 #include "ResultListFile.h"
+#include "TerminalBytes.h"
 
 using namespace skimora;
 using namespace skimora::test;
@@ -35,35 +36,8 @@ QStringList tsvRows(const QByteArray& out) {
     return QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-// The engine a request went to, by its Host line.
-std::optional<EngineId> engineOf(const QByteArray& head) {
-    const qsizetype at = head.indexOf("\r\nHost: ");
-    const QByteArray host = head.mid(at + 8, head.indexOf("\r\n", at + 8) - at - 8);
-    for (const EngineRow& row : kEngineTable) {
-        if (host == QByteArray(row.host.data(), qsizetype(row.host.size())) ||
-            (!row.laterPageHost.empty() &&
-             host == QByteArray(row.laterPageHost.data(), qsizetype(row.laterPageHost.size())))) {
-            return row.id;
-        }
-    }
-    return std::nullopt;
-}
-
 QString latin(std::string_view text) {
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
-}
-
-// The bytes a terminal acts on: C0 controls but tab and line feed, DEL, and C1 in UTF-8.
-bool holdsTerminalControl(const QByteArray& bytes) {
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        const auto next = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0u;
-        if ((b < 0x20 && b != '\t' && b != '\n') || b == 0x7f ||
-            (b == 0xc2 && next >= 0x80 && next <= 0x9f)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 bool isCharacterDevice(const QString& path) {

@@ -28,20 +28,6 @@ namespace {
 const char* const kTotalLabels[] = {"NumSeekL",  "NumAltal",     "NumExciteL", "NumHotBotL",
                                     "NumLycosL", "NumWebCrawlL", "NumYahooL"};
 
-// The engine a request went to, by its Host line.
-std::optional<EngineId> engineOf(const QByteArray& head) {
-    const qsizetype at = head.indexOf("\r\nHost: ");
-    const QByteArray host = head.mid(at + 8, head.indexOf("\r\n", at + 8) - at - 8);
-    for (const EngineRow& row : kEngineTable) {
-        if (host == QByteArray(row.host.data(), qsizetype(row.host.size())) ||
-            (!row.laterPageHost.empty() &&
-             host == QByteArray(row.laterPageHost.data(), qsizetype(row.laterPageHost.size())))) {
-            return row.id;
-        }
-    }
-    return std::nullopt;
-}
-
 // The numbers a total label shows: "[30]" one, Yahoo's "3/[12]" two.
 QList<int> labelNumbers(const QString& label) {
     QList<int> numbers;
