@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Skimora needs to build, run and test: among them rsvg-convert
-# (librsvg2-bin), which draws the icons, and what the package test checks with (lintian, man,
-# groff; git, whose last commit dates a reproducible build).
+# (librsvg2-bin), which draws the icons, what the package test checks with (lintian, man,
+# groff; git, whose last commit dates a reproducible build), and the shells whose completion
+# for skimora-cli the tests load (bash-completion, zsh, fish).
 set -euo pipefail
 
 packages=(
@@ -15,6 +16,7 @@ packages=(
   python3
   dpkg-dev file desktop-file-utils appstream shared-mime-info
   git librsvg2-bin man-db groff-base lintian
+  bash-completion zsh fish
 )
 
 missing=()

@@ -22,8 +22,8 @@ int runCli(const QStringList& arguments, const Console& io, const SearchPlaces& 
     try {
         command = parseCommandLine(arguments);
     } catch (const UsageError& e) {
-        complain(io, QString::fromStdString(e.what()) +
-                         QStringLiteral("\nTry 'skimora-cli --help' for more."));
+        complain(io, QString::fromStdString(e.what()));
+        std::fputs("Try 'skimora-cli --help' for more.\n", io.err);
         return 2;
     }
     return std::visit(

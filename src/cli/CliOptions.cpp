@@ -15,9 +15,9 @@ namespace {
 const char* const kHelp =
     "Usage:\n"
     "  skimora-cli search [--any | --all | --advanced ENGINE=QUERY ...] [--engines LIST]\n"
-    "                     [--proxy HOST[:PORT]] [-o FILE] [--format tsv|json|skz] [--quiet]\n"
-    "                     [KEYWORD ...]\n"
-    "  skimora-cli show FILE [--format tsv|json]\n"
+    "                     [--proxy HOST[:PORT]] [-o FILE] [--format {search formats}] [--quiet]\n"
+    "                     [--] [KEYWORD ...]\n"
+    "  skimora-cli show [--format {show formats}] FILE\n"
     "  skimora-cli --help | --version\n"
     "\n"
     "search asks the search engines in turn, page by page, exactly as Skimora's Search\n"
@@ -35,23 +35,47 @@ const char* const kHelp =
     "  --proxy HOST[:PORT]    the proxy, as the Setup tab's \"Proxy Host\" box (without a port\n"
     "                         the settings file's proxy port is used); --proxy \"\" asks the\n"
     "                         engines directly. Default: Skimora's settings file\n"
-    "  -o, --output FILE      also write the result list file FILE, as File > Save As does\n"
-    "  --format FORMAT        tsv (default): title, address and engine separated by tabs;\n"
-    "                         json: the rows, each engine's total and the final status;\n"
-    "                         skz: the result list file's bytes\n"
-    "  -q, --quiet            no progress on standard error\n"
+    "  -o, --output FILE      also write the result list file FILE, as File > Save As does;\n"
+    "                         checked before the first request. A pipe or a device is\n"
+    "                         written into, never replaced\n"
+    "  --format FORMAT        {format lines}\n"
+    "  -q, --quiet            no progress on standard error: only the line that explains an\n"
+    "                         exit status of 1 or 3\n"
+    "  --                     ends the options: every argument after it is a keyword, also\n"
+    "                         one that begins with \"-\"\n"
     "\n"
-    "show prints a saved result list in the tsv or json format.\n"
+    "show prints the saved result list FILE, or standard input when FILE is -, in the\n"
+    "{show format names} format.\n"
+    "\n"
+    "Progress goes to standard error: on a terminal one status line, rewritten in place;\n"
+    "elsewhere one line a page (\"Lycos page 3: 10 rows\"). Every failed request says why\n"
+    "(\"Lycos page 3: failed: connection refused by 127.0.0.1:1\"), and a last line sums up\n"
+    "(\"3 of 22 requests failed\"). Control characters in titles and messages are shown as\n"
+    "visible escapes (ESC as ^[) on standard error and in the tsv format.\n"
     "\n"
     "Ctrl-C once stops the search after the page in progress; a second Ctrl-C also skips\n"
     "that page. The results gathered so far are printed either way.\n"
     "\n"
-    "Exit status: 0 when the search finished, 1 when a failure ended it (or a list could not\n"
-    "be read or written), 2 for a usage error.\n";
+    "  -h, --help             show this text\n"
+    "  -V, -v, --version      show the program's name and version\n"
+    "\n"
+    "Exit status:\n"
+    "  0    the search finished and every request was answered, or the list was shown\n"
+    "  1    a failure ended the search, a list could not be read or written, or not one\n"
+    "       request was answered\n"
+    "  2    the command line was wrong\n"
+    "  3    the search finished, but some requests failed: the rows are what the answered\n"
+    "       pages gave\n"
+    "  130  Ctrl-C stopped the search; the rows gathered so far are printed\n";
+
+// Where the options' descriptions begin, and how wide the help is.
+constexpr qsizetype kIndent = 25;
+constexpr qsizetype kWidth = 88;
 
 struct Options {
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
-    QCommandLineOption version{QStringLiteral("version")};
+    QCommandLineOption version{
+        {QStringLiteral("V"), QStringLiteral("v"), QStringLiteral("version")}};
     QCommandLineOption any{QStringLiteral("any")};
     QCommandLineOption all{QStringLiteral("all")};
     QCommandLineOption advanced{QStringLiteral("advanced"), QString(), QStringLiteral("q")};
@@ -63,55 +87,90 @@ struct Options {
     QCommandLineOption quiet{{QStringLiteral("q"), QStringLiteral("quiet")}};
 };
 
-// kHelp with the engines' names where it asks for them: each followed by a comma, wrapped to
-// the options' description column.
-QString helpText() {
-    constexpr qsizetype kIndent = 25;
-    constexpr qsizetype kWidth = 88;
-    QString names;
+QString latin(std::string_view text) {
+    return QLatin1String(text.data(), qsizetype(text.size()));
+}
+
+// The words of `text` on lines of at most kWidth, the first continuing a line that already
+// holds kIndent characters, the others indented to kIndent.
+QString wrapped(const QString& text) {
+    QString out;
     qsizetype lineWidth = kIndent;
-    for (const EngineRow& engine : kEngineTable) {
-        const QString name =
-            QLatin1String(engine.gridName.data(), qsizetype(engine.gridName.size())) +
-            QLatin1Char(',');
-        if (!names.isEmpty()) {
-            if (lineWidth + 1 + name.size() > kWidth) {
-                names += QLatin1Char('\n') + QString(kIndent, QLatin1Char(' '));
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!out.isEmpty()) {
+            if (lineWidth + 1 + word.size() > kWidth) {
+                out += QLatin1Char('\n') + QString(kIndent, QLatin1Char(' '));
                 lineWidth = kIndent;
             } else {
-                names += QLatin1Char(' ');
+                out += QLatin1Char(' ');
                 lineWidth += 1;
             }
         }
-        names += name;
-        lineWidth += name.size();
+        out += word;
+        lineWidth += word.size();
     }
-    return QString::fromLatin1(kHelp).replace(QLatin1String("{engine names}"), names);
+    return out;
+}
+
+// The names of the formats a command prints, joined by `separator`, the last by `last`.
+QString formatNames(bool forShow, const QString& separator, const QString& last) {
+    QStringList names;
+    for (const OutputFormat& f : outputFormats()) {
+        if (f.show || !forShow) {
+            names << latin(f.name);
+        }
+    }
+    QString joined = names.join(separator);
+    if (names.size() > 1) {
+        const qsizetype cut = joined.lastIndexOf(separator);
+        joined.replace(cut, separator.size(), last);
+    }
+    return joined;
+}
+
+// kHelp with the engines' names and the formats where it asks for them.
+QString helpText() {
+    QString names;
+    for (const EngineRow& engine : kEngineTable) {
+        names += latin(engine.gridName) + QStringLiteral(", ");
+    }
+    QString formatLines;
+    for (const OutputFormat& f : outputFormats()) {
+        if (!formatLines.isEmpty()) {
+            formatLines += QLatin1Char('\n') + QString(kIndent, QLatin1Char(' '));
+        }
+        formatLines += wrapped(latin(f.name) + QStringLiteral(": ") + latin(f.help));
+    }
+    const QString bar = QStringLiteral("|");
+    return QString::fromLatin1(kHelp)
+        .replace(QLatin1String("{engine names}"), wrapped(names.trimmed()))
+        .replace(QLatin1String("{search formats}"), formatNames(false, bar, bar))
+        .replace(QLatin1String("{show formats}"), formatNames(true, bar, bar))
+        .replace(QLatin1String("{show format names}"),
+                 formatNames(true, QStringLiteral(", "), QStringLiteral(" or ")))
+        .replace(QLatin1String("{format lines}"), formatLines);
 }
 
 [[noreturn]] void refuse(const QString& message) {
     throw UsageError(message.toStdString());
 }
 
-ListFormat formatNamed(const QString& name, bool skzAllowed) {
-    if (name == QLatin1String("tsv")) {
-        return ListFormat::Tsv;
+const OutputFormat* formatNamed(const QString& name, bool forShow) {
+    const OutputFormat* format = outputFormatNamed(name);
+    const QString choices = formatNames(forShow, QStringLiteral(", "), QStringLiteral(" or "));
+    if (!format) {
+        refuse(QStringLiteral("unknown format \"%1\" (use %2)").arg(name, choices));
     }
-    if (name == QLatin1String("json")) {
-        return ListFormat::Json;
+    if (forShow && !format->show) {
+        refuse(QStringLiteral("show does not print the %1 format (use %2)").arg(name, choices));
     }
-    if (name == QLatin1String("skz") && skzAllowed) {
-        return ListFormat::Skz;
-    }
-    refuse(QStringLiteral("unknown format \"%1\" (use %2)")
-               .arg(name, skzAllowed ? QStringLiteral("tsv, json or skz")
-                                     : QStringLiteral("tsv or json")));
+    return format;
 }
 
-// The last --format given, or tsv.
-ListFormat chosenFormat(const QCommandLineParser& parser, const Options& o, bool skzAllowed) {
+// The last --format given, or the default.
+const OutputFormat* chosenFormat(const QCommandLineParser& parser, const Options& o, bool forShow) {
     const QStringList given = parser.values(o.format);
-    return given.isEmpty() ? ListFormat::Tsv : formatNamed(given.last(), skzAllowed);
+    return given.isEmpty() ? &outputFormats().front() : formatNamed(given.last(), forShow);
 }
 
 void readAdvancedQueries(const QStringList& values, SearchCommand& search, PerEngine<bool>& given) {
@@ -125,8 +184,7 @@ void readAdvancedQueries(const QStringList& values, SearchCommand& search, PerEn
             refuse(QStringLiteral("unknown engine \"%1\" in --advanced").arg(value.left(eq)));
         }
         if (given[*e]) {
-            refuse(QStringLiteral("--advanced given twice for %1")
-                       .arg(QLatin1String(gridName(*e).data(), qsizetype(gridName(*e).size()))));
+            refuse(QStringLiteral("--advanced given twice for %1").arg(latin(gridName(*e))));
         }
         given[*e] = true;
         search.advanced[*e] = toCoreText(value.mid(eq + 1));
@@ -193,7 +251,7 @@ SearchCommand searchCommand(const QCommandLineParser& parser, const Options& o,
             refuse(QStringLiteral("-o needs a file name"));
         }
     }
-    search.format = chosenFormat(parser, o, true);
+    search.format = chosenFormat(parser, o, false);
     search.quiet = parser.isSet(o.quiet);
     return search;
 }
@@ -211,16 +269,14 @@ ShowCommand showCommand(const QCommandLineParser& parser, const Options& o,
         refuse(rest.isEmpty() ? QStringLiteral("show needs the FILE to show")
                               : QStringLiteral("show takes one FILE"));
     }
-    return ShowCommand{rest.first(), chosenFormat(parser, o, false)};
+    return ShowCommand{rest.first(), chosenFormat(parser, o, true)};
 }
 
 }  // namespace
 
 std::optional<EngineId> engineNamed(const QString& name) {
     for (EngineId e : kAllEngines) {
-        const std::string_view grid = gridName(e);
-        if (name.compare(QLatin1String(grid.data(), qsizetype(grid.size())), Qt::CaseInsensitive) ==
-            0) {
+        if (name.compare(latin(gridName(e)), Qt::CaseInsensitive) == 0) {
             return e;
         }
     }
@@ -234,7 +290,12 @@ Command parseCommandLine(const QStringList& arguments) {
     parser.addOptions({o.help, o.version, o.any, o.all, o.advanced, o.engines, o.proxy, o.output,
                        o.format, o.quiet});
     if (!parser.parse(arguments)) {
-        refuse(parser.errorText());
+        // Most often a keyword that begins with "-": say how to give one.
+        const QString hint =
+            parser.unknownOptionNames().isEmpty()
+                ? QString()
+                : QStringLiteral(" A keyword that begins with \"-\" goes after \"--\".");
+        refuse(parser.errorText() + hint);
     }
     if (parser.isSet(o.help)) {
         return HelpCommand{helpText()};

@@ -8,12 +8,10 @@
 #include <variant>
 
 #include "EngineId.h"
+#include "OutputFormats.h"
 #include "SearchMode.h"
 
 namespace skimora::cli {
-
-// What a command prints on standard output.
-enum class ListFormat { Tsv, Json, Skz };
 
 // The options of `skimora-cli search`, as the window's controls would hold them.
 struct SearchCommand {
@@ -24,14 +22,14 @@ struct SearchCommand {
     QStringList keywords;
     std::optional<QString> proxy;  // the "Proxy Host" box; none: the settings file's
     QString outputFile;            // -o: also write the result list file there
-    ListFormat format = ListFormat::Tsv;
+    const OutputFormat* format = &outputFormats().front();
     bool quiet = false;
 };
 
-// `skimora-cli show FILE`.
+// `skimora-cli show FILE`; "-" is standard input.
 struct ShowCommand {
     QString file;
-    ListFormat format = ListFormat::Tsv;
+    const OutputFormat* format = &outputFormats().front();
 };
 
 struct HelpCommand {

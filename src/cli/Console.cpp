@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "TerminalText.h"
+
 namespace skimora::cli {
 
 bool writeOutput(const Console& io, const QByteArray& bytes) {
@@ -11,7 +13,7 @@ bool writeOutput(const Console& io, const QByteArray& bytes) {
 }
 
 void complain(const Console& io, const QString& text) {
-    std::fprintf(io.err, "skimora-cli: %s\n", text.toUtf8().constData());
+    std::fprintf(io.err, "skimora-cli: %s\n", terminalSafe(text).toUtf8().constData());
     std::fflush(io.err);
 }
 

@@ -5,8 +5,10 @@
 
 namespace skimora::cli {
 
-// Where a command prints: its output, and its progress and messages.
+// Where a command reads a list from, and where it prints: its output, and its progress and
+// messages.
 struct Console {
+    std::FILE* in = stdin;
     std::FILE* out = stdout;
     std::FILE* err = stderr;
     bool errIsTerminal = false;
@@ -15,7 +17,7 @@ struct Console {
 // Writes the bytes to the output; false when they could not all be written.
 bool writeOutput(const Console& io, const QByteArray& bytes);
 
-// "skimora-cli: ", the text and a line end on the error stream.
+// "skimora-cli: ", the text made safe for a terminal and a line end on the error stream.
 void complain(const Console& io, const QString& text);
 
 }  // namespace skimora::cli

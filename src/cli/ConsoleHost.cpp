@@ -25,4 +25,14 @@ void ConsoleHost::setBusy(bool busy) {
     }
 }
 
+void ConsoleHost::pageRead(const PageOutcome& page) {
+    record_.pageRead(page);
+    // A terminal shows the pages that came on its status line; a failure always gets a line.
+    const bool failed = page.result == PageOutcome::Result::Failed;
+    const bool answered = page.result == PageOutcome::Result::Answered;
+    if (failed || (answered && !statusLine_.terminal())) {
+        statusLine_.line(pageLine(page));
+    }
+}
+
 }  // namespace skimora::cli

@@ -6,13 +6,14 @@
 
 #include "CliOptions.h"
 #include "RunHost.h"
+#include "RunRecord.h"
 #include "StatusLine.h"
 
 namespace skimora::cli {
 
 // The run's host for the command line: it answers every question as the window's controls
-// would answer it with the same options, and shows the status texts on the status line.
-// The options do not change during a run.
+// would answer it with the same options, shows the status texts on the status line, and
+// records and reports what came of each page. The options do not change during a run.
 class ConsoleHost : public RunHost {
 public:
     // proxyPort: the "Proxy Port" box, that is the settings file's port.
@@ -23,7 +24,7 @@ public:
     void setFetchStarting(std::function<void()> hook) { fetchStarting_ = std::move(hook); }
 
     const std::string& status() const { return status_; }
-    const PerEngine<std::string>& totals() const { return totals_; }
+    const RunRecord& record() const { return record_; }
 
     std::string searchText() override { return searchText_; }
     bool engineTicked(EngineId e) override { return options_.ticked[e]; }
@@ -41,7 +42,8 @@ public:
     void showSearchTab() override {}
     void addSearchHistory(const std::string&) override {}
     void setBusy(bool busy) override;
-    void showEngineTotal(EngineId e, const std::string& caption) override { totals_[e] = caption; }
+    void pageRead(const PageOutcome& page) override;
+    void showEngineTotal(EngineId e, const std::string&) override { record_.totalShown(e); }
     void showCount(const std::string&) override {}
 
 private:
@@ -52,7 +54,7 @@ private:
     StatusLine& statusLine_;
     std::string status_ = "Ready";
     bool searchEnabled_ = true;
-    PerEngine<std::string> totals_ = PerEngine<std::string>::filledWith("[0]");
+    RunRecord record_;
     std::function<void()> fetchStarting_;
 };
 

@@ -3,32 +3,54 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <algorithm>
 
 #include "CoreText.h"
 #include "GridColumn.h"
 #include "ResultListFormat.h"
+#include "TerminalText.h"
 
 namespace skimora::cli {
 
 namespace {
 
-QString displayed(std::string_view bytes) {
-    return fromCoreText(bytes);
-}
-
-QString oneLine(std::string_view bytes) {
-    QString s = displayed(bytes);
-    for (QChar& c : s) {
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            c = QLatin1Char(' ');
-        }
-    }
-    return s;
-}
-
 QString latin(std::string_view text) {
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+QJsonValue number(const std::optional<std::int32_t>& n) {
+    return n ? QJsonValue(*n) : QJsonValue(QJsonValue::Null);
+}
+
+QString endWord(RunEnd end) {
+    switch (end) {
+        case RunEnd::Stopped:
+            return QStringLiteral("stopped");
+        case RunEnd::Failed:
+            return QStringLiteral("failed");
+        case RunEnd::Finished:
+            break;
+    }
+    return QStringLiteral("finished");
+}
+
+QJsonObject engineObject(const EngineReport& e) {
+    QJsonArray failed;
+    for (const FailedRequest& f : e.failed) {
+        failed.append(QJsonObject{{QStringLiteral("page"), f.page},
+                                  {QStringLiteral("offset"), f.offset},
+                                  {QStringLiteral("reason"), fromCoreText(f.reason)}});
+    }
+    QJsonObject o{{QStringLiteral("engine"), latin(gridName(e.engine))},
+                  {QStringLiteral("total"), number(e.total)},
+                  {QStringLiteral("pages"), e.pages},
+                  {QStringLiteral("failed"), failed}};
+    if (engineRow(e.engine).stopTest == StopTest::PastSiteCount) {
+        o.insert(QStringLiteral("categories"), number(e.categories));
+        o.insert(QStringLiteral("sites"), number(e.sites));
+    }
+    return o;
 }
 
 }  // namespace
@@ -50,11 +72,11 @@ QByteArray tsvList(const ResultGrid& grid) {
     QByteArray out;
     const int end = firstRowAfterList(grid);
     for (int r = 1; r < end; ++r) {
-        out += oneLine(grid.cell(GridColumn::Title, r)).toUtf8();
+        out += terminalSafeCore(grid.cell(GridColumn::Title, r)).toUtf8();
         out += '\t';
-        out += oneLine(grid.cell(GridColumn::Address, r)).toUtf8();
+        out += terminalSafeCore(grid.cell(GridColumn::Address, r)).toUtf8();
         out += '\t';
-        out += oneLine(grid.cell(GridColumn::Engine, r)).toUtf8();
+        out += terminalSafeCore(grid.cell(GridColumn::Engine, r)).toUtf8();
         out += '\n';
     }
     return out;
@@ -64,25 +86,25 @@ QByteArray jsonList(const ResultGrid& grid, const RunReport* run) {
     QJsonArray rows;
     const int end = firstRowAfterList(grid);
     for (int r = 1; r < end; ++r) {
-        rows.append(
-            QJsonObject{{QStringLiteral("title"), displayed(grid.cell(GridColumn::Title, r))},
-                        {QStringLiteral("address"), displayed(grid.cell(GridColumn::Address, r))},
-                        {QStringLiteral("engine"), displayed(grid.cell(GridColumn::Engine, r))}});
+        rows.append(QJsonObject{
+            {QStringLiteral("title"), fromCoreText(grid.cell(GridColumn::Title, r))},
+            {QStringLiteral("address"), fromCoreText(grid.cell(GridColumn::Address, r))},
+            {QStringLiteral("engine"), fromCoreText(grid.cell(GridColumn::Engine, r))}});
     }
     QJsonObject doc{{QStringLiteral("rows"), rows}};
     if (run) {
-        QJsonArray totals;
-        for (EngineId e : kAllEngines) {
-            totals.append(QJsonObject{{QStringLiteral("engine"), latin(gridName(e))},
-                                      {QStringLiteral("total"), displayed(run->totals[e])}});
+        QJsonArray engines;
+        for (const EngineReport& e : run->engines) {
+            engines.append(engineObject(e));
         }
-        doc.insert(QStringLiteral("totals"), totals);
-        doc.insert(QStringLiteral("status"), displayed(run->status));
+        doc.insert(QStringLiteral("engines"), engines);
+        doc.insert(QStringLiteral("end"), endWord(run->end));
+        doc.insert(QStringLiteral("status"), fromCoreText(run->status));
         if (run->error) {
-            doc.insert(QStringLiteral("error"), displayed(*run->error));
+            doc.insert(QStringLiteral("error"), fromCoreText(*run->error));
         }
     }
-    return QJsonDocument(doc).toJson(QJsonDocument::Indented);
+    return jsonTerminalSafe(QJsonDocument(doc).toJson(QJsonDocument::Indented));
 }
 
 QByteArray skzList(const ResultGrid& grid) {

@@ -9,14 +9,16 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cerrno>
+#include <memory>
 #include <optional>
 
 #include "ConsoleHost.h"
 #include "CoreText.h"
 #include "InterruptSignals.h"
 #include "ListOutput.h"
-#include "ResultListFile.h"
+#include "ListTarget.h"
 #include "RunDriver.h"
+#include "RunRecord.h"
 #include "Settings.h"
 #include "StandInTransport.h"
 
@@ -31,6 +33,8 @@ std::string localPath(const QString& path) {
 // One search at a time uses the scratch file: a second skimora-cli search waits for the
 // first instead of rewriting the page the first is reading. The lock is the system's on a
 // file beside it, so it goes with its process however that ends, and costs no disk write.
+// Its descriptor is never standard output or error: those are open from the start
+// (ensureStandardDescriptors), so no status line can land in the lock file.
 class ScratchLock {
 public:
     ScratchLock(const QString& scratchPath, StatusLine& status) {
@@ -39,7 +43,7 @@ public:
         fd_ = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         // A lock file that cannot be made: the fetch reports the folder's trouble.
         if (fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            status.show("Waiting for another skimora-cli search to end");
+            status.line(QStringLiteral("Waiting for another skimora-cli search to end"));
             while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
             }
         }
@@ -56,16 +60,53 @@ private:
     int fd_ = -1;
 };
 
-QByteArray formatted(ListFormat format, const ResultGrid& grid, const RunReport& report) {
-    switch (format) {
-        case ListFormat::Json:
-            return jsonList(grid, &report);
-        case ListFormat::Skz:
-            return skzList(grid);
-        case ListFormat::Tsv:
-            break;
+struct RunEnding {
+    RunEnd end = RunEnd::Finished;
+    std::optional<std::string> failure;  // the message of the failure that ended the run
+};
+
+// The whole run, Ctrl-C once as Stop and again as Skip on the page in progress.
+RunEnding searchUntilDone(RunDriver& driver, ConsoleHost& host, StatusLine& status,
+                          const QString& scratchPath) {
+    RunEnding ending;
+    bool interrupted = false;
+    const ScratchLock lock(scratchPath, status);
+    InterruptSignals interrupts([&](int count) {
+        interrupted = true;
+        if (count == 1) {
+            driver.stop();
+            status.line(QStringLiteral("Stopping after this page (Ctrl-C again skips it)"));
+        } else {
+            driver.skip();
+        }
+    });
+    host.setFetchStarting([&] { interrupts.take(); });
+    try {
+        driver.search();
+    } catch (const std::exception& e) {
+        ending.failure = e.what();
+    } catch (...) {
+        ending.failure = "An unexpected error occurred.";
     }
-    return tsvList(grid);
+    host.setFetchStarting({});
+    interrupts.take();  // one that came while the last page was read stopped the run too
+    ending.end = ending.failure ? RunEnd::Failed : interrupted ? RunEnd::Stopped : RunEnd::Finished;
+    return ending;
+}
+
+// The last line: the failure that ended the run, or what its requests came to. Shown when
+// quiet too where it explains the exit status.
+void sayHowItEnded(StatusLine& status, const RunEnding& ending, const RunRecord& record) {
+    if (ending.failure) {
+        status.message(fromCoreText(*ending.failure));
+        return;
+    }
+    const QString summary = summaryLine(ending.end, record.requests(), record.failures());
+    if (summaryExplainsStatus(ending.end, record.requests(), record.failures())) {
+        status.message(summary);
+    } else {
+        status.line(summary);
+    }
 }
 
 }  // namespace
@@ -79,58 +120,47 @@ SearchPlaces defaultSearchPlaces() {
 }
 
 int runSearchCommand(const SearchCommand& command, const Console& io, const SearchPlaces& places) {
-    const ProxySettings settings = readProxySettings(places.settingsPath);
     StatusLine status(io.err, io.errIsTerminal, command.quiet);
+    // Before the first request: a list that cannot be written must not cost a whole search.
+    std::unique_ptr<ListTarget> target;
+    if (!command.outputFile.isEmpty()) {
+        try {
+            target = std::make_unique<ListTarget>(command.outputFile);
+        } catch (const ListTargetError& e) {
+            complain(io,
+                     command.outputFile + QStringLiteral(": ") + QString::fromStdString(e.what()));
+            return 1;
+        }
+    }
+
+    const ProxySettings settings = readProxySettings(places.settingsPath);
     ConsoleHost host(command, toCoreText(command.proxy.value_or(settings.host)),
                      toCoreText(settings.port), status);
     RunState state;
     ResultGrid grid;
     StandInTransport http;
     RunDriver driver(state, grid, host, http, localPath(places.scratchPath));
-
-    std::optional<std::string> failure;
-    {
-        const ScratchLock lock(places.scratchPath, status);
-        // Ctrl-C once: Stop; again: Skip on the page in progress.
-        InterruptSignals interrupts([&](int count) {
-            if (count == 1) {
-                driver.stop();
-                if (status.terminal() && !command.quiet) {
-                    status.message("Stopping after this page (Ctrl-C again skips it)");
-                }
-            } else {
-                driver.skip();
-            }
-        });
-        host.setFetchStarting([&] { interrupts.take(); });
-        try {
-            driver.search();
-        } catch (const std::exception& e) {
-            failure = fromCoreText(e.what()).toStdString();
-        } catch (...) {
-            failure = "An unexpected error occurred.";
-        }
-    }
+    const RunEnding ending = searchUntilDone(driver, host, status, places.scratchPath);
     status.finish();
-    if (failure) {
-        status.message(*failure);
-    }
+    const RunRecord& record = host.record();
+    sayHowItEnded(status, ending, record);
 
-    int exitStatus = failure ? 1 : 0;
-    if (!command.outputFile.isEmpty()) {
+    bool outputFailed = false;
+    if (target) {
         try {
-            writeResultList(grid, localPath(command.outputFile));
+            target->write(grid);
         } catch (const std::exception& e) {
             complain(io, command.outputFile + QStringLiteral(": ") + fromCoreText(e.what()));
-            exitStatus = 1;
+            outputFailed = true;
         }
     }
-    const RunReport report{host.totals(), host.status(), failure};
-    if (!writeOutput(io, formatted(command.format, grid, report))) {
+    const RunReport report{record.engines(state.harvest), ending.end, host.status(),
+                           ending.failure};
+    if (!writeOutput(io, command.format->write(grid, &report))) {
         complain(io, QStringLiteral("cannot write the results to standard output"));
-        exitStatus = 1;
+        outputFailed = true;
     }
-    return exitStatus;
+    return searchExitStatus(ending.end, record.requests(), record.failures(), outputFailed);
 }
 
 }  // namespace skimora::cli

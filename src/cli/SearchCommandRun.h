@@ -17,9 +17,12 @@ struct SearchPlaces {
 // search from the command line never rewrites a page that a running window is reading).
 SearchPlaces defaultSearchPlaces();
 
-// Runs one search as the window's Search button does, prints the list, and writes the result
-// list file when asked. Returns the exit status: 0 after "[FINISHED]", 1 when a failure ended
-// the run or the list could not be written.
+// Runs one search as the window's Search button does, prints the list in the chosen format,
+// and writes the result list file when asked; -o's target is checked before the first
+// request. Progress, each failed request's reason and a last line that sums up go to the
+// error stream. Returns the exit status (searchExitStatus): 0 when every request was
+// answered, 3 when some failed, 1 when none was answered, a failure ended the run or the list
+// could not be written, 130 after Ctrl-C.
 int runSearchCommand(const SearchCommand& command, const Console& io, const SearchPlaces& places);
 
 }  // namespace skimora::cli

@@ -1,36 +1,27 @@
 #include "StatusLine.h"
 
-#include "CoreText.h"
+#include "TerminalText.h"
 
 namespace skimora::cli {
 
-namespace {
-
-// The status text as the window's status line shows it, in UTF-8, kept on one line.
-std::string shown(const std::string& text) {
-    QString s = fromCoreText(text);
-    for (QChar& c : s) {
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            c = QLatin1Char(' ');
-        }
-    }
-    return s.toStdString();
-}
-
-}  // namespace
-
 void StatusLine::show(const std::string& text) {
-    if (quiet_) {
+    if (quiet_ || !terminal_) {
         return;
     }
-    if (terminal_) {
-        // Back to the line's start, the text, then clear what a longer text left behind.
-        std::fprintf(err_, "\r%s\x1b[K", shown(text).c_str());
-        open_ = true;
-    } else {
-        std::fprintf(err_, "%s\n", shown(text).c_str());
-    }
+    // Back to the line's start, the text, then clear what a longer text left behind.
+    std::fprintf(err_, "\r%s\x1b[K", terminalSafeCore(text).toUtf8().constData());
     std::fflush(err_);
+    open_ = true;
+}
+
+void StatusLine::line(const QString& text) {
+    if (!quiet_) {
+        write(text);
+    }
+}
+
+void StatusLine::message(const QString& text) {
+    write(text);
 }
 
 void StatusLine::finish() {
@@ -41,9 +32,15 @@ void StatusLine::finish() {
     }
 }
 
-void StatusLine::message(const std::string& text) {
-    finish();
-    std::fprintf(err_, "%s\n", text.c_str());
+void StatusLine::write(const QString& text) {
+    const QByteArray shown = terminalSafe(text).toUtf8();
+    if (open_) {
+        // In the status line's place; the next status text starts a new one below.
+        std::fprintf(err_, "\r%s\x1b[K\n", shown.constData());
+        open_ = false;
+    } else {
+        std::fprintf(err_, "%s\n", shown.constData());
+    }
     std::fflush(err_);
 }
 

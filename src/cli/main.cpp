@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 
 #include "CliMain.h"
+#include "StandardStreams.h"
 
 int main(int argc, char* argv[]) {
+    // Before anything opens a file: a closed standard descriptor would be given to it.
+    skimora::ensureStandardDescriptors();
     QCoreApplication app(argc, argv);
     // Named here, not by the file's name: the scratch file's folder is named after it.
     QCoreApplication::setApplicationName(QStringLiteral("skimora-cli"));

@@ -284,6 +284,12 @@ Proxy parseProxy(std::string_view text, std::string_view portSetting) {
     return Proxy{socketHost(hostPort->host), *port};
 }
 
+// "host:port" as a person writes it, an IPv6 address in brackets.
+std::string hostAndPort(const std::string& host, quint16 port) {
+    const bool ipv6 = host.find(':') != std::string::npos;
+    return (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
 // Control bytes, which a search text may hold, cannot stand in a request line: they go out
 // percent-encoded. Every other byte goes out as it is.
 std::string requestFor(const Address& address, bool viaProxy) {
@@ -300,11 +306,13 @@ struct HttpClient::Exchange {
     TcpConnection* connection = nullptr;
     std::string host;
     quint16 port = 0;
+    std::string authority;  // the page's host as its address names it
     std::string request;
     QPointer<QIODevice> sink;
     bool hasSink = false;
     HttpResponseParser parser;
     bool headerSeen = false;
+    std::size_t bodyBytes = 0;  // of the body, received so far
     End end = End::None;
     int statusCode = 0;
     std::string message;  // the reason of a failure, or the target of a relocation
@@ -346,6 +354,7 @@ void HttpClient::get() {
         Exchange ex;
         ex.host = proxy ? proxy->host : address.host;
         ex.port = proxy ? proxy->port : address.port;
+        ex.authority = address.authority;
         ex.request = requestFor(address, proxy.has_value());
         ex.sink = sink;
         ex.hasSink = sink != nullptr;
@@ -366,7 +375,7 @@ void HttpClient::get() {
                 throw HttpRequestFailure(0, "the wait for the answer was interrupted");
         }
         if (abortRequested_) {
-            throw HttpRequestFailure(0, "aborted", HttpRequestFailure::Cause::Aborted);
+            throw HttpRequestFailure::skipped();
         }
         if (relocations == kMaxRelocations) {
             throw HttpRequestFailure(
@@ -382,7 +391,8 @@ void HttpClient::abort() {
     }
     abortRequested_ = true;
     if (current_ != nullptr) {
-        finish(*current_, End::RequestFailure, 0, "aborted", HttpRequestFailure::Cause::Aborted);
+        const HttpRequestFailure skipped = HttpRequestFailure::skipped();
+        finish(*current_, End::RequestFailure, 0, skipped.reason(), skipped.cause());
     }
 }
 
@@ -436,7 +446,8 @@ void HttpClient::takeParsed(Exchange& ex) {
     if (!ex.headerSeen) {
         ex.headerSeen = true;
         if (parser.statusCode() >= 400) {
-            finish(ex, End::RequestFailure, parser.statusCode(), parser.reason(),
+            finish(ex, End::RequestFailure, parser.statusCode(),
+                   "HTTP " + std::to_string(parser.statusCode()) + " from " + ex.authority,
                    HttpRequestFailure::Cause::HttpStatus);
             return;
         }
@@ -452,10 +463,12 @@ void HttpClient::takeParsed(Exchange& ex) {
     }
     if (parser.failed()) {
         // Only the size limit is not a body cut short.
-        finish(ex, End::RequestFailure, 0, HttpResponseParser::describe(parser.error()),
-               parser.error() == HttpResponseParser::Error::BodyTooLarge
-                   ? HttpRequestFailure::Cause::Other
-                   : HttpRequestFailure::Cause::CutOff);
+        const std::string what = HttpResponseParser::describe(parser.error());
+        if (parser.error() == HttpResponseParser::Error::BodyTooLarge) {
+            finish(ex, End::RequestFailure, 0, what);
+        } else {
+            finish(ex, End::RequestFailure, 0, cutOff(ex, what), HttpRequestFailure::Cause::CutOff);
+        }
     } else if (parser.complete()) {
         // The answer has said where its body ends: what follows is not part of the page, and
         // the connection need not stay open for it.
@@ -476,19 +489,21 @@ void HttpClient::answerEnded(Exchange& ex) {
 
 void HttpClient::connectionFailed(Exchange& ex, TcpConnection::Failure failure,
                                   const std::string& detail) {
-    const std::string where = ex.host + ":" + std::to_string(ex.port);
+    const std::string where = hostAndPort(ex.host, ex.port);
     switch (failure) {
         case TcpConnection::Failure::HostNotFound:
             finish(ex, End::RequestFailure, 0, "host not found: " + ex.host,
                    HttpRequestFailure::Cause::HostNotFound);
             break;
         case TcpConnection::Failure::Refused:
-            finish(ex, End::RequestFailure, 0, "connection refused: " + where,
+            finish(ex, End::RequestFailure, 0, "connection refused by " + where,
                    HttpRequestFailure::Cause::Refused);
             break;
         case TcpConnection::Failure::Reset:
             // Whatever had arrived is in the sink; the page is cut short.
-            finish(ex, End::RequestFailure, 0, "connection reset by " + where,
+            finish(ex, End::RequestFailure, 0,
+                   ex.headerSeen ? cutOff(ex, "connection reset by " + where)
+                                 : "connection reset by " + where,
                    HttpRequestFailure::Cause::CutOff);
             break;
         case TcpConnection::Failure::Other:
@@ -498,6 +513,7 @@ void HttpClient::connectionFailed(Exchange& ex, TcpConnection::Failure failure,
 }
 
 void HttpClient::writeBody(Exchange& ex, const std::string& bytes) {
+    ex.bodyBytes += bytes.size();
     if (bytes.empty() || !ex.hasSink) {
         return;
     }
@@ -516,6 +532,10 @@ void HttpClient::writeBody(Exchange& ex, const std::string& bytes) {
         finish(ex, End::OtherFailure, 0,
                "cannot write the received page: " + sink->errorString().toStdString());
     }
+}
+
+std::string HttpClient::cutOff(const Exchange& ex, const std::string& how) {
+    return "the page was cut off after " + std::to_string(ex.bodyBytes) + " bytes (" + how + ")";
 }
 
 void HttpClient::finish(Exchange& ex, End end, int statusCode, const std::string& message,

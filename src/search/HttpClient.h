@@ -47,6 +47,8 @@ private:
     void answerEnded(Exchange& ex);
     void connectionFailed(Exchange& ex, TcpConnection::Failure failure, const std::string& detail);
     void writeBody(Exchange& ex, const std::string& bytes);
+    // The reason of a page cut short: how much of it came, and how it ended.
+    static std::string cutOff(const Exchange& ex, const std::string& how);
     void finish(Exchange& ex, End end, int statusCode = 0, const std::string& message = {},
                 HttpRequestFailure::Cause cause = HttpRequestFailure::Cause::Other);
 

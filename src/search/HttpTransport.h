@@ -12,8 +12,10 @@ namespace skimora {
 // announced, a broken chunk) or over the page size limit, or a get started while one is under
 // way. Distinct from every other failure: the page fetch handles this one and nothing else.
 // statusCode is the answer's status when the server refused the request, and 0 when no
-// usable answer came (the reason then says why). The cause sorts the failure for a caller
-// that acts on some of them: a refused connection to the local stand-in starts it.
+// usable answer came. The reason says what happened in plain words, for a person reading it
+// ("connection refused by 127.0.0.1:1", "HTTP 404 from www.lycos.com"), and is what() too.
+// The cause sorts the failure for a caller that acts on some of them: a refused connection to
+// the local stand-in starts it.
 class HttpRequestFailure : public std::runtime_error {
 public:
     enum class Cause {
@@ -26,10 +28,10 @@ public:
     };
 
     HttpRequestFailure(int statusCode, const std::string& reason, Cause cause = Cause::Other)
-        : std::runtime_error(statusCode > 0 ? std::to_string(statusCode) + " " + reason : reason),
-          statusCode_(statusCode),
-          reason_(reason),
-          cause_(cause) {}
+        : std::runtime_error(reason), statusCode_(statusCode), reason_(reason), cause_(cause) {}
+    // The failure of a get that abort() ended: Skip, as the person who pressed it calls it.
+    static HttpRequestFailure skipped() { return HttpRequestFailure(0, "skipped", Cause::Aborted); }
+
     int statusCode() const { return statusCode_; }
     const std::string& reason() const { return reason_; }
     Cause cause() const { return cause_; }

@@ -107,19 +107,44 @@ void RunDriver::askEngine(EngineId e, const std::vector<std::string>& keywords,
     if (info.addressJoinsHistory) {
         host_.addSearchHistory(state_.requestUrl);
     }
+    const std::int32_t rowsBefore = h.engineRunHits[e];
+    http_.forget();
     skipPressed_ = false;
-    {
+    const auto tell = [&] {
+        host_.pageRead(outcomeOf(e, pageOffset[e], h.engineRunHits[e] - rowsBefore));
+    };
+    try {
         // The page is read while the fetch still holds the scratch file, so that no other
         // program's fetch rewrites it meanwhile. A fetch that never held it has no page.
         const ScratchHold scratch = fetchPage(state_, host_, http_, scratchPath_, skipPressed_);
         const PageText page = scratch.holdsPage() ? loadPageLines(scratchPath_) : PageText();
         Harvest harvest{h, grid_, host_};
         info.reader(harvest, page.lines());
+    } catch (...) {
+        tell();  // the page was asked for, also when reading it ends the run
+        throw;
     }
+    tell();
     pageOffset[e] = raised(pageOffset[e], info.pageStep);
     if (stopTestHolds(e, pageOffset[e])) {
         state_.engineDone[e] = true;
     }
+}
+
+PageOutcome RunDriver::outcomeOf(EngineId e, std::int32_t offset, std::int32_t rows) const {
+    PageOutcome outcome{e, offset, PageOutcome::Result::Answered, {}, rows};
+    switch (http_.lastGet()) {
+        case WatchedTransport::LastGet::None:
+            outcome.result = PageOutcome::Result::NotAsked;
+            break;
+        case WatchedTransport::LastGet::Failed:
+            outcome.result = PageOutcome::Result::Failed;
+            outcome.reason = http_.failureReason();
+            break;
+        case WatchedTransport::LastGet::Returned:
+            break;
+    }
+    return outcome;
 }
 
 bool RunDriver::stopTestHolds(EngineId e, std::int32_t o) const {

@@ -6,6 +6,7 @@
 #include "ResultGrid.h"
 #include "RunHost.h"
 #include "RunState.h"
+#include "WatchedTransport.h"
 
 namespace skimora {
 
@@ -42,11 +43,13 @@ private:
     void askEngine(EngineId e, const std::vector<std::string>& keywords,
                    PerEngine<std::int32_t>& pageOffset);
     bool stopTestHolds(EngineId e, std::int32_t offset) const;
+    // What came of the page just fetched and read, from how its get ended.
+    PageOutcome outcomeOf(EngineId e, std::int32_t offset, std::int32_t rows) const;
 
     RunState& state_;
     ResultGrid& grid_;
     RunHost& host_;
-    HttpTransport& http_;
+    WatchedTransport http_;
     std::string scratchPath_;
     bool running_ = false;
     bool skipPressed_ = false;  // Skip during the fetch under way

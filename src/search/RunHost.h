@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "EngineId.h"
@@ -7,6 +8,20 @@
 #include "SearchMode.h"
 
 namespace skimora {
+
+// What came of one engine's turn at a page, told once the page has been read.
+struct PageOutcome {
+    enum class Result {
+        Answered,  // the page came
+        Failed,    // a request failure: `reason` says why, in its own plain words
+        NotAsked,  // no request was made: Stop had been pressed
+    };
+    EngineId engine;
+    std::int32_t offset = 0;  // the page's offset, as its address asked for it
+    Result result = Result::Answered;
+    std::string reason;
+    std::int32_t rows = 0;  // the rows the page added to the grid
+};
 
 // How a search run talks to its window. The run asks what the controls say at the moment it
 // needs them (so a change made during a fetch is seen at the next turn) and tells the window
@@ -34,6 +49,9 @@ public:
     virtual void addSearchHistory(const std::string& address) = 0;
     // The busy cursor, on while a page is fetched.
     virtual void setBusy(bool busy) = 0;
+    // An engine's page has been fetched and read. The window shows nothing of it; the command
+    // line reports each page.
+    virtual void pageRead(const PageOutcome& /*outcome*/) {}
 };
 
 }  // namespace skimora

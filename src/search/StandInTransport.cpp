@@ -82,7 +82,7 @@ void StandInTransport::get() {
             throw HttpRequestFailure(0, "the HTTP client was destroyed during the get");
         }
         if (started == StandInLauncher::Start::Cancelled) {
-            throw HttpRequestFailure(0, "aborted", HttpRequestFailure::Cause::Aborted);
+            throw HttpRequestFailure::skipped();
         }
         if (started == StandInLauncher::Start::Failed) {
             throw;

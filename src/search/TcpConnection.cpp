@@ -2,15 +2,19 @@
 
 #include <arpa/inet.h>
 #include <net/if.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QHostAddress>
-#include <QHostInfo>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace skimora {
 
@@ -50,7 +54,66 @@ socklen_t socketAddress(const QHostAddress& address, quint16 port, sockaddr_stor
     return 0;
 }
 
+// What the system's look-up found for a name: its addresses in the order given, each once.
+struct Found {
+    std::vector<QHostAddress> addresses;
+    std::string error;
+    bool notFound = false;
+};
+
+Found lookUpName(const std::string& host) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    // Only the kinds of address this machine can use, where the system knows that flag.
+    hints.ai_flags = AI_ADDRCONFIG;
+    addrinfo* list = nullptr;
+    int result = ::getaddrinfo(host.c_str(), nullptr, &hints, &list);
+    if (result == EAI_BADFLAGS) {
+        hints.ai_flags = 0;
+        result = ::getaddrinfo(host.c_str(), nullptr, &hints, &list);
+    }
+    Found found;
+    if (result != 0) {
+        found.notFound = result == EAI_NONAME || result == EAI_FAIL || result == EAI_NODATA;
+        found.error = result == EAI_SYSTEM ? systemError(errno) : ::gai_strerror(result);
+        return found;
+    }
+    for (const addrinfo* a = list; a != nullptr; a = a->ai_next) {
+        QHostAddress address;
+        if (a->ai_family == AF_INET) {
+            address.setAddress(
+                ntohl(reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr.s_addr));
+        } else if (a->ai_family == AF_INET6) {
+            const auto* in6 = reinterpret_cast<const sockaddr_in6*>(a->ai_addr);
+            address.setAddress(in6->sin6_addr.s6_addr);
+            if (in6->sin6_scope_id != 0) {
+                address.setScopeId(QString::number(in6->sin6_scope_id));
+            }
+        } else {
+            continue;
+        }
+        // One entry per kind of socket: the same address comes more than once.
+        if (std::find(found.addresses.begin(), found.addresses.end(), address) ==
+            found.addresses.end()) {
+            found.addresses.push_back(address);
+        }
+    }
+    ::freeaddrinfo(list);
+    if (found.addresses.empty()) {
+        found.error = "no address of a known kind";
+    }
+    return found;
+}
+
 }  // namespace
+
+// Shared by the connection and the look-up's thread. The connection gives the look-up up by
+// clearing `receiver` under the lock; the thread hands its answer over under the same lock, so
+// the receiver it hands it to is alive while it does.
+struct TcpConnection::Lookup {
+    std::mutex mutex;
+    QObject* receiver = nullptr;
+};
 
 TcpConnection::TcpConnection(Handlers handlers) : handlers_(std::move(handlers)) {}
 
@@ -67,13 +130,35 @@ void TcpConnection::open(const std::string& host, quint16 port, std::string requ
         connectNext();
         return;
     }
-    lookupId_ = QHostInfo::lookupHost(
-        QString::fromStdString(host), &context_, [this](const QHostInfo& info) {
-            lookupId_ = -1;
-            const QList<QHostAddress> found = info.addresses();
-            resolved({found.begin(), found.end()}, info.errorString().toStdString(),
-                     info.error() == QHostInfo::HostNotFound);
+    lookUp(host);
+}
+
+void TcpConnection::lookUp(const std::string& host) {
+    lookup_ = std::make_shared<Lookup>();
+    lookup_->receiver = &context_;
+    std::thread thread;
+    try {
+        thread = std::thread([lookup = lookup_, host, this] {
+            Found found = lookUpName(host);
+            const std::lock_guard<std::mutex> lock(lookup->mutex);
+            if (lookup->receiver == nullptr) {
+                return;  // given up: the connection may be gone
+            }
+            // Queued onto the connection's thread; dropped if the receiver ends before it runs.
+            QMetaObject::invokeMethod(
+                lookup->receiver,
+                [this, found = std::move(found)] {
+                    lookup_.reset();
+                    resolved(found.addresses, found.error, found.notFound);
+                },
+                Qt::QueuedConnection);
         });
+    } catch (const std::system_error& e) {
+        lookup_.reset();
+        report(Failure::Other, std::string("cannot start the name look-up: ") + e.what());
+        return;
+    }
+    thread.detach();
 }
 
 void TcpConnection::resolved(const std::vector<QHostAddress>& addresses, const std::string& error,
@@ -226,10 +311,11 @@ void TcpConnection::report(Failure failure, const std::string& detail) {
 }
 
 void TcpConnection::close() {
-    if (lookupId_ != -1) {
-        QHostInfo::abortHostLookup(lookupId_);
-        lookupId_ = -1;
+    if (lookup_) {
+        const std::lock_guard<std::mutex> lock(lookup_->mutex);
+        lookup_->receiver = nullptr;
     }
+    lookup_.reset();
     closed_ = true;
     dropSocket();
 }

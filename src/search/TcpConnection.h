@@ -20,6 +20,10 @@ namespace skimora {
 //
 // The handlers run from the event loop, or from inside open() when the connection fails at
 // once. A handler may call close(); after close() no handler runs again.
+//
+// A name is looked up on a thread of its own that nothing waits for: the system's look-up
+// cannot be cut short, and one that never answers must not hold the program at its end, as
+// the platform's look-ups (whose threads are waited for when the program ends) would.
 class TcpConnection {
 public:
     enum class Failure { HostNotFound, Refused, Reset, Other };
@@ -35,12 +39,16 @@ public:
     TcpConnection& operator=(const TcpConnection&) = delete;
 
     // Resolves host (a name or an address literal without brackets), connects to its
-    // addresses in turn, and sends request once connected.
+    // addresses in turn, and sends request once connected. The addresses are tried in the
+    // order the system's look-up gives them.
     void open(const std::string& host, quint16 port, std::string request);
-    // Ends the connection at once, without reading what is still on its way.
+    // Ends the connection at once, without reading what is still on its way. A look-up under
+    // way is given up: its answer, whenever it comes, is dropped.
     void close();
 
 private:
+    struct Lookup;
+    void lookUp(const std::string& host);
     void resolved(const std::vector<QHostAddress>& addresses, const std::string& error,
                   bool notFound);
     void connectNext();
@@ -51,12 +59,12 @@ private:
     void dropSocket();
 
     Handlers handlers_;
-    QObject context_;  // ends pending lookups and queued calls with the connection
+    QObject context_;  // ends queued calls, and the look-up's answer, with the connection
     quint16 port_ = 0;
     std::vector<QHostAddress> addresses_;
     std::size_t nextAddress_ = 0;
     int lastConnectError_ = 0;
-    int lookupId_ = -1;
+    std::shared_ptr<Lookup> lookup_;  // shared with the look-up's thread while it runs
     int fd_ = -1;
     bool connecting_ = false;
     bool resetSeen_ = false;  // a send met the reset; the read then only sees the end

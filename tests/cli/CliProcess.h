@@ -4,6 +4,9 @@
 // window's settings file among them), waited for with the event loop turning, so that a
 // loopback server on the test's own thread answers meanwhile.
 
+#include <grp.h>
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -14,13 +17,24 @@
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "Corpus.h"
+#include "EngineId.h"
 #include "RecordingEngines.h"
 #include "Responder.h"
 
 namespace skimora::test {
+
+// How the child is started besides its arguments.
+struct CliStart {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Runs in the child between fork and exec: to close descriptors, change users.
+    std::function<void()> inChild;
+};
 
 struct CliHome {
     QTemporaryDir dir;
@@ -39,16 +53,50 @@ struct CliHome {
         }
     }
 
-    std::unique_ptr<QProcess> start(const QStringList& args) const {
+    // Where a search keeps its scratch file.
+    QString scratchPath() const { return path(QStringLiteral("cache/skimora-cli/dizorer.tmp")); }
+
+    using Start = CliStart;
+
+    std::unique_ptr<QProcess> start(const QStringList& args, Start how = {}) const {
         auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
-        env.insert(QStringLiteral("HOME"), dir.path());
-        p->setProcessEnvironment(env);
+        how.env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+        how.env.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
+        how.env.insert(QStringLiteral("HOME"), dir.path());
+        p->setProcessEnvironment(how.env);
+        if (how.inChild) {
+            p->setChildProcessModifier(how.inChild);
+        }
         p->start(QStringLiteral(SKIMORA_CLI), args);
         return p;
     }
+
+    // Permissions do not bind root: where the tests run as root, the home is given to the
+    // user nobody, whom the child then runs as (see asNobody()).
+    bool giveToNobody() const {
+        if (::geteuid() != 0) {
+            return true;
+        }
+        for (const QString& p : {dir.path(), path(QStringLiteral("config")), settingsPath()}) {
+            if (QFile::exists(p) &&
+                ::chown(QFile::encodeName(p).constData(), kNobody, kNobody) != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+    static std::function<void()> asNobody() {
+        if (::geteuid() != 0) {
+            return {};
+        }
+        return [] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+                ::_exit(125);
+            }
+        };
+    }
+
+    static constexpr uid_t kNobody = 65534;
 };
 
 struct CliResult {
@@ -82,8 +130,9 @@ inline CliResult finish(QProcess& p, int ms = 120000) {
     return r;
 }
 
-inline CliResult runCli(const CliHome& home, const QStringList& args, int ms = 120000) {
-    const std::unique_ptr<QProcess> p = home.start(args);
+inline CliResult runCli(const CliHome& home, const QStringList& args, int ms = 120000,
+                        CliHome::Start how = {}) {
+    const std::unique_ptr<QProcess> p = home.start(args, std::move(how));
     return finish(*p, ms);
 }
 
@@ -105,6 +154,21 @@ inline QByteArray standInAnswer(const QByteArray& head) {
 
 inline RecordingEngines::Answers standInAnswers() {
     return [](const QByteArray& head, int) { return standInAnswer(head); };
+}
+
+// The engine a request went to, by its Host line.
+inline std::optional<EngineId> engineOf(const QByteArray& head) {
+    const qsizetype at = head.indexOf("\r\nHost: ");
+    const QByteArray host = head.mid(at + 8, head.indexOf("\r\n", at + 8) - at - 8);
+    const auto named = [&host](std::string_view name) {
+        return !name.empty() && host == QByteArray(name.data(), qsizetype(name.size()));
+    };
+    for (const EngineRow& row : kEngineTable) {
+        if (named(row.host) || named(row.laterPageHost)) {
+            return row.id;
+        }
+    }
+    return std::nullopt;
 }
 
 // The tsv lines of a json list's rows, for comparing the two.

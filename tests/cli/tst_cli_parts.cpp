@@ -1,5 +1,6 @@
-// The parts of skimora-cli in process: what its run host answers for a command line, how a
-// list is printed in each format, and the progress line on a terminal and off it.
+// The parts of skimora-cli in process: what its run host answers for a command line, the
+// formats' table, how a list is printed in each format (hostile text included), what a run's
+// pages come to on standard error, in the json report and in the exit status.
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,12 +10,18 @@
 
 #include "CliOptions.h"
 #include "ConsoleHost.h"
+#include "CoreText.h"
 #include "ListOutput.h"
+#include "OutputFormats.h"
 #include "ResultListFormat.h"
+#include "RunRecord.h"
 #include "StatusLine.h"
+#include "TerminalBytes.h"
+#include "TerminalText.h"
 
 using namespace skimora;
 using namespace skimora::cli;
+using skimora::test::holdsTerminalControl;
 
 namespace {
 
@@ -69,17 +76,49 @@ ResultGrid sampleGrid() {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(skimora::cli::RunEnd)
+
+namespace {
+
+QString latin(std::string_view text) {
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+// A grid of one row whose title holds `title`.
+ResultGrid gridWithTitle(const QByteArray& title) {
+    ResultGrid g;
+    g.setCells(1, {std::string_view(title.constData(), std::size_t(title.size())),
+                   "http://a.example/", "Lycos"});
+    g.appendRow();
+    return g;
+}
+
+PageOutcome page(EngineId e, std::int32_t offset, PageOutcome::Result result, int rows,
+                 std::string reason = {}) {
+    return PageOutcome{e, offset, result, std::move(reason), rows};
+}
+
+}  // namespace
+
 class TestCliParts : public QObject {
     Q_OBJECT
 private slots:
     void hostAnswersAsTheWindowsControls_data();
     void hostAnswersAsTheWindowsControls();
-    void helpListsTheEngines();
+    void helpListsTheEnginesAndFormats();
+    void formatsComeFromTheTable_data();
+    void formatsComeFromTheTable();
     void tsvShowsCellsOnOneLine();
-    void jsonCarriesRowsTotalsAndStatus();
+    void hostileTextIsShownNotObeyed_data();
+    void hostileTextIsShownNotObeyed();
+    void jsonCarriesRowsEnginesAndEnd();
     void skzIsTheResultListFile();
     void listEndsBeforeItsEmptyLastRowOnly_data();
     void listEndsBeforeItsEmptyLastRowOnly();
+    void pagesAreRecordedAndReported_data();
+    void pagesAreRecordedAndReported();
+    void exitStatusFollowsTheRun_data();
+    void exitStatusFollowsTheRun();
     void progressOnATerminalRewritesOneLine();
     void progressOffATerminalIsOneLineEach();
 };
@@ -121,13 +160,80 @@ void TestCliParts::hostAnswersAsTheWindowsControls() {
     QCOMPARE(hostAnswers(args), answers);
 }
 
-void TestCliParts::helpListsTheEngines() {
+void TestCliParts::helpListsTheEnginesAndFormats() {
     const QString help = std::get<HelpCommand>(parseCommandLine({"skimora-cli", "--help"})).text;
     // The names --engines takes, in turn order, under the option's description.
     QVERIFY(help.contains(
         "  --engines LIST         the engines to ask, comma-separated, in any letter case:\n"
         "                         Infoseek, AltaVista, Excite, HotBot, Lycos, WebCrawler, Yahoo,\n"
         "                         or All (the default: All, as \"All Engines\")\n"));
+    // Each format of the table, in its order, with what it prints; show's without skz.
+    QStringList all;
+    QStringList shown;
+    qsizetype at = help.indexOf("  --format FORMAT        ");
+    QVERIFY(at > 0);
+    for (const OutputFormat& f : outputFormats()) {
+        all << latin(f.name);
+        if (f.show) {
+            shown << latin(f.name);
+        }
+        const qsizetype line = help.indexOf(latin(f.name) + ": ", at);
+        QVERIFY2(line > at, f.name.data());
+        QVERIFY(help.mid(line).simplified().startsWith(
+            (latin(f.name) + ": " + latin(f.help)).simplified()));
+        at = line;
+    }
+    QVERIFY(help.contains("[--format " + all.join('|') + "]"));
+    QVERIFY(help.contains("skimora-cli show [--format " + shown.join('|') + "] FILE\n"));
+    for (const char* status : {"\n  0    ", "\n  1    ", "\n  2    ", "\n  3    ", "\n  130  "}) {
+        QVERIFY2(help.contains(QString::fromLatin1(status)), status);
+    }
+    QVERIFY(help.contains("\n  --                     ends the options"));
+    QVERIFY(help.contains("-V, -v, --version"));
+    // No line wider than the help's width.
+    for (const QString& line : help.split('\n')) {
+        QVERIFY2(line.size() <= 88, qPrintable(line));
+    }
+}
+
+void TestCliParts::formatsComeFromTheTable_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<bool>("show");
+    for (const OutputFormat& f : outputFormats()) {
+        QTest::newRow(f.name.data()) << latin(f.name) << true << f.show;
+    }
+    QTest::newRow("unknown") << "xml" << false << false;
+    QTest::newRow("letter case counts") << "TSV" << false << false;
+}
+
+// Each format the table holds is taken by search, and by show where the table says so; the
+// command carries the table's row, so it prints with that row's writer.
+void TestCliParts::formatsComeFromTheTable() {
+    QFETCH(QString, name);
+    QFETCH(bool, known);
+    QFETCH(bool, show);
+    try {
+        const auto search = std::get<SearchCommand>(
+            parseCommandLine({"skimora-cli", "search", "--format", name, "x"}));
+        QVERIFY(known);
+        QCOMPARE(latin(search.format->name), name);
+    } catch (const UsageError& e) {
+        QVERIFY2(!known, e.what());
+        QVERIFY(
+            QString(e.what()).startsWith("unknown format \"" + name + "\" (use tsv, json or skz)"));
+    }
+    try {
+        const auto shown =
+            std::get<ShowCommand>(parseCommandLine({"skimora-cli", "show", "--format", name, "a"}));
+        QVERIFY(show);
+        QCOMPARE(latin(shown.format->name), name);
+    } catch (const UsageError& e) {
+        QVERIFY2(!show, e.what());
+        QCOMPARE(QString(e.what()),
+                 known ? "show does not print the " + name + " format (use tsv or json)"
+                       : "unknown format \"" + name + "\" (use tsv or json)");
+    }
 }
 
 void TestCliParts::tsvShowsCellsOnOneLine() {
@@ -138,30 +244,146 @@ void TestCliParts::tsvShowsCellsOnOneLine() {
     QCOMPARE(tsvList(ResultGrid()), QByteArray());
 }
 
-void TestCliParts::jsonCarriesRowsTotalsAndStatus() {
+void TestCliParts::hostileTextIsShownNotObeyed_data() {
+    QTest::addColumn<QByteArray>("title");  // the cell's bytes
+    QTest::addColumn<QString>("shown");     // in tsv and on the status line
+    QTest::addColumn<QString>("decoded");   // what json holds: the cell as the window shows it
+    QTest::newRow("clear screen") << QByteArray("a\x1b[2Jb") << "a^[[2Jb"
+                                  << "a\x1b[2Jb";
+    QTest::newRow("OSC 52 writes the clipboard")
+        << QByteArray("x\x1b]52;c;cHduZWQ=\x07y") << "x^[]52;c;cHduZWQ=^Gy"
+        << "x\x1b]52;c;cHduZWQ=\x07y";
+    QTest::newRow("OSC 8 hides a link's target")
+        << QByteArray("\x1b]8;;http://evil.example/\x1b\\safe\x1b]8;;\x1b\\")
+        << "^[]8;;http://evil.example/^[\\safe^[]8;;^[\\"
+        << "\x1b]8;;http://evil.example/\x1b\\safe\x1b]8;;\x1b\\";
+    QTest::newRow("retitle, bell, colour")
+        << QByteArray("fish\x1b]0;pwned\x07\x1b[31m shell") << "fish^[]0;pwned^G^[[31m shell"
+        << "fish\x1b]0;pwned\x07\x1b[31m shell";
+    QTest::newRow("BiDi override (UTF-8)") << QByteArray(
+                                                  "txt.\xe2\x80\xae"
+                                                  "exe")
+                                           << "txt.<U+202E>exe" << QStringLiteral("txt.\u202eexe");
+    QTest::newRow("BiDi isolate (UTF-8)")
+        << QByteArray(
+               "a\xe2\x81\xa6"
+               "b\xe2\x81\xa9")
+        << "a<U+2066>b<U+2069>" << QStringLiteral("a\u2066b\u2069");
+    QTest::newRow("lone C1 byte (Latin-1 CSI)") << QByteArray(
+                                                       "a\x9b"
+                                                       "31mb")
+                                                << "a<U+009B>31mb" << QStringLiteral("a\u009b31mb");
+    QTest::newRow("C1 in UTF-8") << QByteArray(
+                                        "a\xc2\x9d"
+                                        "b")
+                                 << "a<U+009D>b" << QStringLiteral("a\u009db");
+    QTest::newRow("NUL, backspace and DEL")
+        << QByteArray(
+               "a\0\x08\x7f"
+               "b",
+               5)
+        << "a^@^H^?b" << QString("a") + QChar(0) + QChar(8) + QChar(0x7f) + QString("b");
+    QTest::newRow("right-to-left letters stay") << QByteArray("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d")
+                                                << QStringLiteral("שלום") << QStringLiteral("שלום");
+    QTest::newRow("Latin-1 letters stay")
+        << QByteArray("Caf\xe9") << QStringLiteral("Café") << QStringLiteral("Café");
+}
+
+// A title from someone else's list or a server's page: tsv and the status line show its
+// control characters as visible escapes, json escapes them as JSON does and reads back as the
+// cell, skz keeps the cell's own bytes.
+void TestCliParts::hostileTextIsShownNotObeyed() {
+    QFETCH(QByteArray, title);
+    QFETCH(QString, shown);
+    QFETCH(QString, decoded);
+    const ResultGrid grid = gridWithTitle(title);
+
+    const QByteArray tsv = tsvList(grid);
+    QCOMPARE(tsv, (shown + "\thttp://a.example/\tLycos\n").toUtf8());
+    QVERIFY(!holdsTerminalControl(tsv));
+
+    const QByteArray json = jsonList(grid);
+    QVERIFY(!holdsTerminalControl(json));
+    QVERIFY(!json.contains("\xe2\x80\xae") && !json.contains("\xe2\x81\xa6"));
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(doc.object().value("rows").toArray()[0].toObject().value("title").toString(), decoded);
+
+    QCOMPARE(skzList(grid), QByteArray::fromStdString(encodeResultList(grid)));
+    QVERIFY(skzList(grid).contains(title));
+
+    // The same text as a status and as a message: only the status line's own sequences.
+    const std::string err = captured([&](std::FILE* stream) {
+        StatusLine line(stream, true, false);
+        line.show(title.toStdString());
+        line.message(fromCoreText(title.toStdString()));
+    });
+    QCOMPARE(QByteArray::fromStdString(err),
+             "\r" + shown.toUtf8() + "\x1b[K\r" + shown.toUtf8() + "\x1b[K\n");
+}
+
+void TestCliParts::jsonCarriesRowsEnginesAndEnd() {
     RunReport report;
-    report.totals = {{"[30]", "[0]", "[0]", "[0]", "[0]", "[0]", "3/[\xe9]"}};
+    report.engines = {
+        {EngineId::Infoseek, 30, {}, {}, 2, {}},
+        {EngineId::Lycos,
+         {},
+         {},
+         {},
+         3,
+         {{2, 10, "connection refused by 127.0.0.1:1"}, {3, 20, "HTTP 404 from www.lycos.com"}}},
+        {EngineId::Yahoo, 12, 3, 12, 1, {}},
+    };
+    report.end = RunEnd::Failed;
     report.status = "[Status]: ";
     report.error = "'12 thousand' is not a valid integer value";
     const QJsonObject doc = QJsonDocument::fromJson(jsonList(sampleGrid(), &report)).object();
+    QCOMPARE(doc.keys(), (QStringList{"end", "engines", "error", "rows", "status"}));
     const QJsonArray rows = doc.value("rows").toArray();
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[0].toObject().value("title").toString(), QString("Tab\there, CR\rLF\nend"));
     QCOMPARE(rows[1].toObject().value("title").toString(), QStringLiteral("Café au lait"));
     QCOMPARE(rows[2].toObject().value("title").toString(), QStringLiteral("Café €"));
     QCOMPARE(rows[2].toObject().value("engine").toString(), QString("HotBot"));
-    const QJsonArray totals = doc.value("totals").toArray();
-    QCOMPARE(totals.size(), 7);
-    QCOMPARE(totals[0].toObject(), (QJsonObject{{"engine", "Infoseek"}, {"total", "[30]"}}));
-    QCOMPARE(totals[6].toObject(),
-             (QJsonObject{{"engine", "Yahoo"}, {"total", QStringLiteral("3/[é]")}}));
+    const QJsonArray engines = doc.value("engines").toArray();
+    QCOMPARE(engines.size(), 3);
+    QCOMPARE(engines[0].toObject(),
+             (QJsonObject{
+                 {"engine", "Infoseek"}, {"total", 30}, {"pages", 2}, {"failed", QJsonArray()}}));
+    QCOMPARE(engines[1].toObject(),
+             (QJsonObject{{"engine", "Lycos"},
+                          {"total", QJsonValue::Null},
+                          {"pages", 3},
+                          {"failed", QJsonArray{QJsonObject{{"page", 2},
+                                                            {"offset", 10},
+                                                            {"reason",
+                                                             "connection refused by "
+                                                             "127.0.0.1:1"}},
+                                                QJsonObject{{"page", 3},
+                                                            {"offset", 20},
+                                                            {"reason",
+                                                             "HTTP 404 from "
+                                                             "www.lycos.com"}}}}}));
+    QCOMPARE(engines[2].toObject(), (QJsonObject{{"engine", "Yahoo"},
+                                                 {"total", 12},
+                                                 {"categories", 3},
+                                                 {"sites", 12},
+                                                 {"pages", 1},
+                                                 {"failed", QJsonArray()}}));
+    QCOMPARE(doc.value("end").toString(), QString("failed"));
     QCOMPARE(doc.value("status").toString(), QString("[Status]: "));
     QCOMPARE(doc.value("error").toString(), QString::fromStdString(*report.error));
 
     report.error.reset();
-    const QJsonObject finished = QJsonDocument::fromJson(jsonList(ResultGrid(), &report)).object();
-    QVERIFY(!finished.contains("error"));
-    QCOMPARE(finished.value("rows").toArray().size(), 0);
+    for (const auto& [end, word] :
+         {std::pair{RunEnd::Finished, "finished"}, std::pair{RunEnd::Stopped, "stopped"}}) {
+        report.end = end;
+        const QJsonObject d = QJsonDocument::fromJson(jsonList(ResultGrid(), &report)).object();
+        QVERIFY(!d.contains("error"));
+        QCOMPARE(d.value("end").toString(), QString(word));
+        QCOMPARE(d.value("rows").toArray().size(), 0);
+    }
     // A saved list has no run: rows only.
     QCOMPARE(QJsonDocument::fromJson(jsonList(sampleGrid())).object().keys(), QStringList{"rows"});
 }
@@ -197,32 +419,155 @@ void TestCliParts::listEndsBeforeItsEmptyLastRowOnly() {
     QCOMPARE(QJsonDocument::fromJson(jsonList(g)).object().value("rows").toArray().size(), rows);
 }
 
+void TestCliParts::pagesAreRecordedAndReported_data() {
+    QTest::addColumn<bool>("terminal");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("off a terminal: a line a page")
+        << false
+        << "Infoseek page 1: 10 rows\n"
+           "Lycos page 1: failed: connection refused by 127.0.0.1:1\n"
+           "Infoseek page 2: failed: the page was cut off after 512 bytes (connection reset by "
+           "127.0.0.1:80); 1 row\n"
+           "Yahoo page 2: 0 rows\n";
+    QTest::newRow("on a terminal: the failures only")
+        << true
+        << "Lycos page 1: failed: connection refused by 127.0.0.1:1\n"
+           "Infoseek page 2: failed: the page was cut off after 512 bytes (connection reset by "
+           "127.0.0.1:80); 1 row\n";
+}
+
+// The pages of a run, as the run tells the command line's host: a line for each (on a
+// terminal for each failure), and the record the json report and the exit status are made of.
+void TestCliParts::pagesAreRecordedAndReported() {
+    QFETCH(bool, terminal);
+    QFETCH(QString, err);
+    const SearchCommand c =
+        std::get<SearchCommand>(parseCommandLine({"skimora-cli", "search", "x"}));
+    std::unique_ptr<ConsoleHost> host;
+    const std::string text = captured([&](std::FILE* stream) {
+        StatusLine status(stream, terminal, false);
+        host = std::make_unique<ConsoleHost>(c, "", "80", status);
+        using R = PageOutcome::Result;
+        host->pageRead(page(EngineId::Infoseek, 0, R::Answered, 10));
+        host->showEngineTotal(EngineId::Infoseek, "[30]");
+        host->pageRead(page(EngineId::Lycos, 0, R::Failed, 0, "connection refused by 127.0.0.1:1"));
+        host->pageRead(page(EngineId::Infoseek, 25, R::Failed, 1,
+                            "the page was cut off after 512 bytes (connection reset by "
+                            "127.0.0.1:80)"));
+        host->pageRead(page(EngineId::Yahoo, 20, R::Answered, 0));
+        host->showEngineTotal(EngineId::Yahoo, "3/[12]");
+        host->pageRead(page(EngineId::Excite, 0, R::NotAsked, 0));  // after Stop: no line
+    });
+    QCOMPARE(QString::fromStdString(text), err);
+
+    const RunRecord& record = host->record();
+    QCOMPARE(record.requests(), 4);
+    QCOMPARE(record.failures(), 2);
+    HarvestState h;
+    h.engineTotal[EngineId::Infoseek] = 30;
+    h.engineTotal[EngineId::Excite] = 7;  // a total of an earlier run: not reported by this one
+    h.yahooCategoryCount = 3;
+    h.yahooSiteCount = 12;
+    const std::vector<EngineReport> engines = record.engines(h);
+    QCOMPARE(engines.size(), std::size_t(4));  // the engines asked, in turn order
+    QCOMPARE(engines[0].engine, EngineId::Infoseek);
+    QCOMPARE(engines[0].total, std::optional<std::int32_t>(30));
+    QCOMPARE(engines[0].pages, 2);
+    QCOMPARE(engines[0].failed.size(), std::size_t(1));
+    QCOMPARE(engines[0].failed[0].page, 2);
+    QCOMPARE(engines[0].failed[0].offset, 25);
+    QCOMPARE(engines[1].engine, EngineId::Excite);
+    QCOMPARE(engines[1].total, std::nullopt);
+    QCOMPARE(engines[1].pages, 0);
+    QCOMPARE(engines[2].engine, EngineId::Lycos);
+    QCOMPARE(engines[2].failed[0].reason, std::string("connection refused by 127.0.0.1:1"));
+    QCOMPARE(engines[3].engine, EngineId::Yahoo);
+    QCOMPARE(engines[3].total, std::optional<std::int32_t>(12));
+    QCOMPARE(engines[3].categories, std::optional<std::int32_t>(3));
+    QCOMPARE(engines[3].sites, std::optional<std::int32_t>(12));
+    QCOMPARE(engines[3].failed.size(), std::size_t(0));
+}
+
+void TestCliParts::exitStatusFollowsTheRun_data() {
+    QTest::addColumn<RunEnd>("end");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<bool>("outputFailed");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<bool>("explains");  // printed even with --quiet
+    const auto F = RunEnd::Finished;
+    const auto S = RunEnd::Stopped;
+    QTest::newRow("every request answered")
+        << F << 22 << 0 << false << 0 << "22 requests answered" << false;
+    QTest::newRow("one request answered")
+        << F << 1 << 0 << false << 0 << "1 request answered" << false;
+    QTest::newRow("some failed") << F << 22 << 3 << false << 3 << "3 of 22 requests failed" << true;
+    QTest::newRow("none answered")
+        << F << 37 << 37 << false << 1 << "37 of 37 requests failed" << true;
+    QTest::newRow("the one request failed")
+        << F << 1 << 1 << false << 1 << "1 of 1 request failed" << true;
+    QTest::newRow("list not written")
+        << F << 22 << 0 << true << 1 << "22 requests answered" << false;
+    QTest::newRow("some failed, list not written")
+        << F << 22 << 3 << true << 1 << "3 of 22 requests failed" << true;
+    QTest::newRow("stopped") << S << 5 << 0 << false << 130 << "stopped by Ctrl-C after 5 requests"
+                             << false;
+    QTest::newRow("stopped, the page skipped")
+        << S << 1 << 1 << false << 130 << "stopped by Ctrl-C after 1 request, 1 failed" << false;
+    QTest::newRow("stopped before a request")
+        << S << 0 << 0 << false << 130 << "stopped by Ctrl-C after 0 requests" << false;
+    QTest::newRow("stopped, list not written")
+        << S << 5 << 0 << true << 1 << "stopped by Ctrl-C after 5 requests" << false;
+    QTest::newRow("a failure ended the run")
+        << RunEnd::Failed << 2 << 0 << false << 1 << QString() << false;
+}
+
+void TestCliParts::exitStatusFollowsTheRun() {
+    QFETCH(RunEnd, end);
+    QFETCH(int, requests);
+    QFETCH(int, failures);
+    QFETCH(bool, outputFailed);
+    QFETCH(int, status);
+    QFETCH(QString, summary);
+    QFETCH(bool, explains);
+    QCOMPARE(searchExitStatus(end, requests, failures, outputFailed), status);
+    QCOMPARE(summaryExplainsStatus(end, requests, failures), explains);
+    if (!summary.isNull()) {
+        QCOMPARE(summaryLine(end, requests, failures), summary);
+    }
+}
+
 void TestCliParts::progressOnATerminalRewritesOneLine() {
     const std::string text = captured([](std::FILE* err) {
         StatusLine line(err, true, false);
         line.show("[Loading] Infoseek");
         line.show("[Status]: ");
-        line.message("Stopping");
+        line.line("Lycos page 1: failed: skipped");
         line.show("[FINISHED]");
         line.finish();
         line.finish();
+        line.message("3 of 22 requests failed");
     });
-    QCOMPARE(text, std::string("\r[Loading] Infoseek\x1b[K\r[Status]: \x1b[K\nStopping\n"
-                               "\r[FINISHED]\x1b[K\n"));
+    QCOMPARE(text, std::string("\r[Loading] Infoseek\x1b[K\r[Status]: \x1b[K"
+                               "\rLycos page 1: failed: skipped\x1b[K\n"
+                               "\r[FINISHED]\x1b[K\n3 of 22 requests failed\n"));
 }
 
 void TestCliParts::progressOffATerminalIsOneLineEach() {
     const std::string text = captured([](std::FILE* err) {
         StatusLine line(err, false, false);
-        line.show("[Loading] Lycos");
+        line.show("[Loading] Lycos");  // the window's status texts: not off a terminal
         line.show("[Failed] ");
+        line.line("Lycos page 1: failed: skipped");
         line.finish();
         line.message("Cannot create file x");
     });
-    QCOMPARE(text, std::string("[Loading] Lycos\n[Failed] \nCannot create file x\n"));
+    QCOMPARE(text, std::string("Lycos page 1: failed: skipped\nCannot create file x\n"));
     const std::string quiet = captured([](std::FILE* err) {
         StatusLine line(err, true, true);
         line.show("[Loading] Lycos");
+        line.line("Lycos page 1: failed: skipped");
         line.finish();
         line.message("Disk full");
     });

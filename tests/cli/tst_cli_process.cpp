@@ -1,21 +1,33 @@
 // skimora-cli as the user runs it: a child process against a loopback stand-in for the
-// engines that the test starts, interrupted by Ctrl-C, given bad command lines and files.
+// engines that the test starts, interrupted by Ctrl-C, given bad command lines and files,
+// special files for its list, closed standard streams and a name look-up that never answers.
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
+#include <QThread>
+#include <optional>
 
 #include "CliProcess.h"
+#include "EngineId.h"
 #include "ResultListFile.h"
+#include "TerminalBytes.h"
 
 using namespace skimora;
 using namespace skimora::test;
 
 namespace {
 
+const QByteArray kNotFound = "HTTP/1.0 404 Not Found\r\n\r\n";
+
 // A stand-in whose Infoseek pages after the first are not found: a run of Infoseek alone then
 // gathers the first page's rows and nothing more.
 QByteArray firstPageOnly(const QByteArray& head, int number) {
-    return number == 0 ? standInAnswer(head) : QByteArray("HTTP/1.0 404 Not Found\r\n\r\n");
+    return number == 0 ? standInAnswer(head) : kNotFound;
 }
 
 const QStringList kInfoseekSearch = {"search", "--engines", "infoseek", "game"};
@@ -24,21 +36,80 @@ QStringList tsvRows(const QByteArray& out) {
     return QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+QString latin(std::string_view text) {
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+bool isCharacterDevice(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+// A character device the test may write into: a private node as root (so that a fault
+// cannot replace the machine's own), the machine's own otherwise (which an ordinary user
+// cannot replace). `minor` is that of the memory devices: 3 null, 7 full.
+QString characterDevice(const CliHome& home, const char* name, unsigned minor) {
+    if (::geteuid() != 0) {
+        return QStringLiteral("/dev/") + QLatin1String(name);
+    }
+    const QString node = home.path(QLatin1String(name));
+    if (::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, minor)) != 0) {
+        return {};
+    }
+    return node;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<not read>");
+}
+
+// What the json list says of one engine, as a line to compare.
+QString engineSummary(const QJsonObject& e) {
+    QStringList failed;
+    for (const QJsonValue& f : e.value("failed").toArray()) {
+        const QJsonObject o = f.toObject();
+        failed << QStringLiteral("%1@%2 %3")
+                      .arg(o.value("page").toInt())
+                      .arg(o.value("offset").toInt())
+                      .arg(o.value("reason").toString());
+    }
+    return QStringLiteral("%1 pages=%2 failed=[%3]")
+        .arg(e.value("engine").toString())
+        .arg(e.value("pages").toInt())
+        .arg(failed.join("; "));
+}
+
 }  // namespace
 
 class TestCliProcess : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void ctrlCOnceStopsAfterThePageInProgress_data();
     void ctrlCOnceStopsAfterThePageInProgress();
     void ctrlCTwiceSkipsThePageInProgress();
     void secondSearchWaitsForTheScratchFile();
-    void outputFileThatCannotBeWrittenLosesNoRows();
+    void exitStatusAndLastLineTellHowTheSearchWent_data();
+    void exitStatusAndLastLineTellHowTheSearchWent();
+    void jsonSaysWhatEachEngineCameTo();
+    void failureMessageIsShownNotObeyed_data();
+    void failureMessageIsShownNotObeyed();
+    void outputIsCheckedBeforeTheFirstRequest_data();
+    void outputIsCheckedBeforeTheFirstRequest();
+    void outputIntoWhatIsNotAPlainFile_data();
+    void outputIntoWhatIsNotAPlainFile();
+    void outputIntoAPipe();
+    void outputThatCannotBeWrittenLosesNoRows();
+    void closedStandardStreamsCatchNothing();
+    void lookUpThatNeverAnswersIsNotWaitedFor();
     void usageErrorsAskNothing_data();
     void usageErrorsAskNothing();
+    void helpAndVersion_data();
     void helpAndVersion();
     void showPrintsASavedList_data();
     void showPrintsASavedList();
+    void showPrintsAHostileListSafely();
     void showRefusesABadFile_data();
     void showRefusesABadFile();
 
@@ -52,18 +123,27 @@ void TestCliProcess::initTestCase() {
     CliHome home;
     home.writeSettings("127.0.0.1", QString::number(server.port()));
     const CliResult r = runCli(home, kInfoseekSearch);
-    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.exitCode, 3);  // its later pages failed
     firstPageRows_ = tsvRows(r.out);
     QVERIFY(firstPageRows_.size() >= 10);
+    QVERIFY(server.requests().size() >= 2);
+}
+
+void TestCliProcess::ctrlCOnceStopsAfterThePageInProgress_data() {
+    QTest::addColumn<QString>("format");
+    QTest::newRow("tsv") << "tsv";
+    QTest::newRow("json") << "json";
 }
 
 void TestCliProcess::ctrlCOnceStopsAfterThePageInProgress() {
+    QFETCH(QString, format);
     RecordingEngines server(standInAnswers());
     QVERIFY(server.listen());
     server.holdAnswer(0);  // the first page stops halfway until released
     CliHome home;
     home.writeSettings("127.0.0.1", QString::number(server.port()));
-    const std::unique_ptr<QProcess> p = home.start(kInfoseekSearch);
+    const std::unique_ptr<QProcess> p =
+        home.start(QStringList(kInfoseekSearch) << "--format" << format);
     QTRY_VERIFY_WITH_TIMEOUT(server.holding(), 30000);
     QCOMPARE(::kill(pid_t(p->processId()), SIGINT), 0);
     QTest::qWait(300);  // Stop does not cut the page short: the rest comes after it
@@ -71,15 +151,24 @@ void TestCliProcess::ctrlCOnceStopsAfterThePageInProgress() {
     server.release();
     const CliResult r = finish(*p);
     QVERIFY2(r.finished, r.err.constData());
-    QCOMPARE(r.exitCode, 0);
-    QCOMPARE(server.requests().size(), 1);     // no request after Stop
-    QCOMPARE(tsvRows(r.out), firstPageRows_);  // the whole page in progress was read
-    const QStringList err = r.errLines();
-    QCOMPARE(err.mid(0, 3),
-             QStringList({"[Loading] Infoseek", "[Status]: ", "[Loading] Infoseek"}));
-    QCOMPARE(err.value(3), QStringLiteral("Stopped!!"));
-    QCOMPARE(err.last(), QStringLiteral("[FINISHED]"));
-    QVERIFY(!err.contains("[Failed] "));
+    QCOMPARE(r.exitCode, 130);
+    QCOMPARE(server.requests().size(), 1);  // no request after Stop
+    // The whole page in progress was read, and printed in the format asked for.
+    if (format == QLatin1String("json")) {
+        const QJsonObject list = r.json();
+        QCOMPARE(rowsOf(list), firstPageRows_);
+        QCOMPARE(list.value("end").toString(), QString("stopped"));
+        QCOMPARE(list.value("status").toString(), QString("[FINISHED]"));
+        const QJsonArray engines = list.value("engines").toArray();
+        QCOMPARE(engines.size(), 1);
+        QCOMPARE(engineSummary(engines[0].toObject()), QString("Infoseek pages=1 failed=[]"));
+    } else {
+        QCOMPARE(tsvRows(r.out), firstPageRows_);
+    }
+    QCOMPARE(r.errLines(),
+             QStringList({"Stopping after this page (Ctrl-C again skips it)",
+                          QStringLiteral("Infoseek page 1: %1 rows").arg(firstPageRows_.size()),
+                          "stopped by Ctrl-C after 1 request"}));
 }
 
 void TestCliProcess::ctrlCTwiceSkipsThePageInProgress() {
@@ -96,17 +185,18 @@ void TestCliProcess::ctrlCTwiceSkipsThePageInProgress() {
     QCOMPARE(::kill(pid_t(p->processId()), SIGINT), 0);
     const CliResult r = finish(*p, 30000);
     QVERIFY2(r.finished, r.err.constData());
-    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.exitCode, 130);
     QCOMPARE(server.requests().size(), 1);
     // The part of the page that had come is read: the first rows of the whole page.
     const QStringList rows = tsvRows(r.out);
     QVERIFY(!rows.isEmpty());
     QVERIFY(rows.size() < firstPageRows_.size());
     QCOMPARE(rows, firstPageRows_.mid(0, rows.size()));
-    const QStringList err = r.errLines();
-    QCOMPARE(err.mid(0, 3), QStringList({"[Loading] Infoseek", "[Failed] ", "[Loading] Infoseek"}));
-    QCOMPARE(err.value(3), QStringLiteral("Stopped!!"));
-    QCOMPARE(err.last(), QStringLiteral("[FINISHED]"));
+    QCOMPARE(
+        r.errLines(),
+        QStringList({"Stopping after this page (Ctrl-C again skips it)",
+                     QStringLiteral("Infoseek page 1: failed: skipped; %1 rows").arg(rows.size()),
+                     "stopped by Ctrl-C after 1 request, 1 failed"}));
 }
 
 void TestCliProcess::secondSearchWaitsForTheScratchFile() {
@@ -135,18 +225,377 @@ void TestCliProcess::secondSearchWaitsForTheScratchFile() {
              server.requests().mid(0, server.requests().size() / 2));
 }
 
-void TestCliProcess::outputFileThatCannotBeWrittenLosesNoRows() {
+void TestCliProcess::exitStatusAndLastLineTellHowTheSearchWent_data() {
+    QTest::addColumn<int>("answers");  // 0 the stand-in's, 1 its first page only, 2 none found
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("quiet");
+    QTest::addColumn<int>("status");
+    // The last line, with (?<n>) the requests made and (?<f>) those that failed.
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("reason");  // every failed page's
+    const QStringList deadProxy = {"search", "--proxy", "127.0.0.1:1", "fish"};
+    const QString answered = "^(?<n>\\d+) requests? answered$";
+    const QString someFailed = "^(?<f>\\d+) of (?<n>\\d+) requests? failed$";
+    const QString notFound = "HTTP 404 from www.infoseek.com";
+    QTest::newRow("every request answered")
+        << 0 << kInfoseekSearch << false << 0 << answered << QString();
+    QTest::newRow("some requests failed")
+        << 1 << kInfoseekSearch << false << 3 << someFailed << notFound;
+    QTest::newRow("not one request answered")
+        << 2 << kInfoseekSearch << false << 1 << someFailed << notFound;
+    QTest::newRow("a dead proxy") << 0 << deadProxy << false << 1 << someFailed
+                                  << "connection refused by 127.0.0.1:1";
+    QTest::newRow("quiet: every request answered")
+        << 0 << kInfoseekSearch << true << 0 << QString() << QString();
+    QTest::newRow("quiet: some requests failed")
+        << 1 << kInfoseekSearch << true << 3 << someFailed << notFound;
+    QTest::newRow("quiet: a dead proxy")
+        << 0 << deadProxy << true << 1 << someFailed << "connection refused by 127.0.0.1:1";
+}
+
+// Off a terminal a line for each page, a failed one with its reason, and a last line that sums
+// up; the exit status tells a script the same. --quiet keeps only the line that explains a
+// status of 1 or 3.
+void TestCliProcess::exitStatusAndLastLineTellHowTheSearchWent() {
+    QFETCH(int, answers);
+    QFETCH(QStringList, args);
+    QFETCH(bool, quiet);
+    QFETCH(int, status);
+    QFETCH(QString, last);
+    QFETCH(QString, reason);
+    const RecordingEngines::Answers noneFound = [](const QByteArray&, int) { return kNotFound; };
+    RecordingEngines server(answers == 0   ? standInAnswers()
+                            : answers == 1 ? RecordingEngines::Answers(firstPageOnly)
+                                           : noneFound);
+    QVERIFY(server.listen());
+    CliHome home;
+    home.writeSettings("127.0.0.1", QString::number(server.port()));
+    const bool deadProxy = args.contains("127.0.0.1:1");
+    if (quiet) {
+        args << "--quiet";
+    }
+    const CliResult r = runCli(home, args);
+    QVERIFY2(r.finished, r.err.constData());
+    QCOMPARE(r.exitCode, status);
+    const QStringList err = r.errLines();
+    if (last.isNull()) {
+        QCOMPARE(err, QStringList());
+        return;
+    }
+    QVERIFY(!err.isEmpty());
+    const QRegularExpressionMatch sum = QRegularExpression(last).match(err.last());
+    QVERIFY2(sum.hasMatch(), qPrintable(err.last()));
+    const int made = sum.captured("n").toInt();
+    const int failed = sum.captured("f").toInt();
+    if (deadProxy) {
+        QVERIFY(made >= int(kEngineTable.size()));  // every engine asked at least once
+        QCOMPARE(failed, made);
+        QCOMPARE(server.requests().size(), 0);
+    } else {
+        QCOMPARE(made, server.requests().size());
+        QCOMPARE(failed, answers == 0 ? 0 : answers == 1 ? made - 1 : made);
+    }
+    if (quiet) {
+        QCOMPARE(err.size(), 1);
+    } else {
+        QCOMPARE(err.size(), made + 1);  // a line a page
+        const QRegularExpression pageLine("^(\\w+) page (\\d+): (\\d+ rows?|failed: (.*))$");
+        int failedLines = 0;
+        for (const QString& line : err.mid(0, made)) {
+            const QRegularExpressionMatch m = pageLine.match(line);
+            QVERIFY2(m.hasMatch(), qPrintable(line));
+            if (!m.captured(4).isNull()) {
+                QCOMPARE(m.captured(4), reason);
+                ++failedLines;
+            }
+        }
+        QCOMPARE(failedLines, failed);
+    }
+    if (answers == 1) {
+        QCOMPARE(tsvRows(r.out), firstPageRows_);  // the rows the answered page gave
+    } else if (status == 1) {
+        QCOMPARE(r.out, QByteArray());
+    }
+}
+
+void TestCliProcess::jsonSaysWhatEachEngineCameTo() {
+    // Infoseek's first page comes, its later ones are not found; every Lycos page comes.
+    int infoseekPages = 0;
+    RecordingEngines server([&infoseekPages](const QByteArray& head, int) {
+        if (engineOf(head) == EngineId::Infoseek && ++infoseekPages > 1) {
+            return kNotFound;
+        }
+        return standInAnswer(head);
+    });
+    QVERIFY(server.listen());
+    CliHome home;
+    home.writeSettings("127.0.0.1", QString::number(server.port()));
+    const CliResult r =
+        runCli(home, {"search", "--engines", "infoseek,lycos", "--format", "json", "game"});
+    QVERIFY2(r.finished, r.err.constData());
+    QCOMPARE(r.exitCode, 3);
+    QJsonParseError error{};
+    const QJsonObject list = QJsonDocument::fromJson(r.out, &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(list.keys(), (QStringList{"end", "engines", "rows", "status"}));
+    QCOMPARE(list.value("end").toString(), QString("finished"));
+    QCOMPARE(list.value("status").toString(), QString("[FINISHED]"));
+
+    // Each engine asked, in turn order, with the requests the server saw for it; a failed
+    // request with its page, the offset its address asked for and its reason.
+    PerEngine<int> requests;
+    PerEngine<QStringList> failed;
+    for (const QByteArray& head : server.requests()) {
+        const EngineId e = *engineOf(head);
+        const int page = ++requests[e];
+        if (e == EngineId::Infoseek && page > 1) {
+            failed[e] << QStringLiteral("%1@%2 HTTP 404 from www.infoseek.com")
+                             .arg(page)
+                             .arg((page - 1) * engineRow(e).pageStep);
+        }
+    }
+    const QJsonArray engines = list.value("engines").toArray();
+    QCOMPARE(engines.size(), 2);
+    int at = 0;
+    for (EngineId e : {EngineId::Infoseek, EngineId::Lycos}) {
+        const QJsonObject o = engines[at++].toObject();
+        QCOMPARE(engineSummary(o), QStringLiteral("%1 pages=%2 failed=[%3]")
+                                       .arg(latin(gridName(e)))
+                                       .arg(requests[e])
+                                       .arg(failed[e].join("; ")));
+        QCOMPARE(o.keys(), (QStringList{"engine", "failed", "pages", "total"}));
+    }
+    QVERIFY(requests[EngineId::Infoseek] >= 2);
+    // Infoseek's page reported its total as a number; Lycos reports none.
+    QVERIFY(engines[0].toObject().value("total").isDouble());
+    QVERIFY(engines[0].toObject().value("total").toInt() > 0);
+    QVERIFY(engines[1].toObject().value("total").isNull());
+
+    // The rows are those of the same search in tsv.
+    infoseekPages = 0;
+    const CliResult tsv = runCli(home, {"search", "--engines", "infoseek,lycos", "game"});
+    QCOMPARE(rowsOf(list), tsvRows(tsv.out));
+}
+
+void TestCliProcess::failureMessageIsShownNotObeyed_data() {
+    QTest::addColumn<bool>("quiet");
+    QTest::newRow("with progress") << false;
+    QTest::newRow("quiet: the one failure line") << true;
+}
+
+// A page whose total is no number ends the run, and the failure's message holds the page's
+// text: its escape sequences are shown as escapes, even with --quiet.
+void TestCliProcess::failureMessageIsShownNotObeyed() {
+    QFETCH(bool, quiet);
+    RecordingEngines server([](const QByteArray&, int) {
+        return QByteArray(
+            "HTTP/1.0 200 OK\r\n\r\n"
+            "About <b>12\x1b]0;pwned\x07\x1b[2J</b> matches were found\n");
+    });
+    QVERIFY(server.listen());
+    CliHome home;
+    home.writeSettings("127.0.0.1", QString::number(server.port()));
+    QStringList args = {"search", "--engines", "altavista", "--format", "json", "game"};
+    if (quiet) {
+        args << "--quiet";
+    }
+    const CliResult r = runCli(home, args);
+    QVERIFY2(r.finished, r.err.constData());
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(!holdsTerminalControl(r.err), r.err.constData());
+    QVERIFY(!holdsTerminalControl(r.out));
+    const QString message = "'12^[]0;pwned^G^[[2J' is not a valid integer value";
+    const QStringList expected =
+        quiet ? QStringList{message} : QStringList{"AltaVista page 1: 0 rows", message};
+    QCOMPARE(r.errLines(), expected);
+    // The json list keeps the message as it is, escaped as JSON escapes it.
+    const QJsonObject list = r.json();
+    QCOMPARE(list.value("end").toString(), QString("failed"));
+    QCOMPARE(list.value("error").toString(),
+             QString("'12\x1b]0;pwned\x07\x1b[2J' is not a valid integer value"));
+}
+
+void TestCliProcess::outputIsCheckedBeforeTheFirstRequest_data() {
+    QTest::addColumn<QString>("target");   // in the home
+    QTest::addColumn<QString>("message");  // {target}, {home}
+    QTest::newRow("no such folder") << "no-such-folder/list.skz"
+                                    << "no such folder: {home}/no-such-folder";
+    QTest::newRow("a folder") << "folder"
+                              << "a folder, not a file";
+    QTest::newRow("its folder a file") << "file/list.skz"
+                                       << "{home}/file is not a folder";
+    QTest::newRow("a folder that takes no file")
+        << "locked/list.skz"
+        << "cannot write in the folder {home}/locked: Permission denied";
+    QTest::newRow("a write-protected list") << "protected.skz"
+                                            << "cannot be written: Permission denied";
+}
+
+// -o is looked at before the first request: a list that cannot be written does not cost a
+// whole search. Permissions bind the child: as root it runs as nobody.
+void TestCliProcess::outputIsCheckedBeforeTheFirstRequest() {
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    RecordingEngines server(standInAnswers());
+    QVERIFY(server.listen());
+    CliHome home;
+    home.writeSettings("127.0.0.1", QString::number(server.port()));
+    QVERIFY(QDir(home.dir.path()).mkpath("folder/inside"));
+    QVERIFY(QDir(home.dir.path()).mkpath("locked"));
+    QVERIFY(QFile::setPermissions(home.path("locked"), QFile::ReadOwner | QFile::ExeOwner));
+    for (const char* name : {"file", "protected.skz"}) {
+        QFile f(home.path(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    QVERIFY(QFile::setPermissions(home.path("protected.skz"), QFile::ReadOwner));
+    QVERIFY(home.giveToNobody());
+    for (const char* name : {"folder", "folder/inside", "locked", "file", "protected.skz"}) {
+        QVERIFY(::geteuid() != 0 || ::chown(QFile::encodeName(home.path(name)).constData(),
+                                            CliHome::kNobody, CliHome::kNobody) == 0);
+    }
+    const QString path = home.path(target);
+    const CliResult r = runCli(home, QStringList(kInfoseekSearch) << "-o" << path, 30000,
+                               {QProcessEnvironment::systemEnvironment(), CliHome::asNobody()});
+    QVERIFY2(r.finished, r.err.constData());
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(r.errLines(), QStringList{"skimora-cli: " + path + ": " +
+                                       QString(message).replace("{home}", home.dir.path())});
+    QCOMPARE(server.requests().size(), 0);
+    QCOMPARE(fileBytes(home.path("protected.skz")), QByteArray("old"));
+}
+
+void TestCliProcess::outputIntoWhatIsNotAPlainFile_data() {
+    QTest::addColumn<QString>("target");  // "null": a character device; else a path
+    QTest::newRow("a character device") << "null";
+    QTest::newRow("standard output by its name") << "/dev/stdout";
+}
+
+// A device or standard output named by a path is written into: the device stays a device,
+// and standard output gets the list's bytes before the rows.
+void TestCliProcess::outputIntoWhatIsNotAPlainFile() {
+    QFETCH(QString, target);
+    RecordingEngines server(standInAnswers());
+    QVERIFY(server.listen());
+    CliHome home;
+    home.writeSettings("127.0.0.1", QString::number(server.port()));
+    if (target == QLatin1String("null")) {
+        target = characterDevice(home, "null", 3);
+        QVERIFY(!target.isEmpty());
+    }
+    const CliResult r = runCli(home, QStringList(kInfoseekSearch) << "--quiet"
+                                                                  << "-o" << target);
+    QVERIFY2(r.finished, r.err.constData());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QByteArray());
+    const CliResult tsv = runCli(home, kInfoseekSearch);
+    if (target == QLatin1String("/dev/stdout")) {
+        const CliResult skz = runCli(home, QStringList(kInfoseekSearch) << "--format"
+                                                                        << "skz");
+        QCOMPARE(r.out, skz.out + tsv.out);
+    } else {
+        QVERIFY(isCharacterDevice(target));
+        QCOMPARE(r.out, tsv.out);
+    }
+}
+
+// A pipe with a reader gets the list's bytes and stays a pipe.
+void TestCliProcess::outputIntoAPipe() {
+    RecordingEngines server(standInAnswers());
+    QVERIFY(server.listen());
+    CliHome home;
+    home.writeSettings("127.0.0.1", QString::number(server.port()));
+    const QString fifo = home.path("list.fifo");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QByteArray received;
+    QThread* reader = QThread::create([&] {
+        QFile f(fifo);
+        if (f.open(QIODevice::ReadOnly)) {
+            received = f.readAll();
+        }
+    });
+    reader->start();
+    const CliResult r = runCli(home, QStringList(kInfoseekSearch) << "--quiet"
+                                                                  << "-o" << fifo);
+    QVERIFY(reader->wait(30000));
+    delete reader;
+    QVERIFY2(r.finished, r.err.constData());
+    QCOMPARE(r.exitCode, 0);
+    const CliResult skz = runCli(home, QStringList(kInfoseekSearch) << "--format"
+                                                                    << "skz");
+    QCOMPARE(received, skz.out);
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+}
+
+// A target that takes no bytes (a full device) fails after the search: the rows are printed
+// all the same.
+void TestCliProcess::outputThatCannotBeWrittenLosesNoRows() {
     RecordingEngines server(firstPageOnly);
     QVERIFY(server.listen());
     CliHome home;
     home.writeSettings("127.0.0.1", QString::number(server.port()));
-    const QString target = home.path("no-such-folder/list.skz");
-    const CliResult r = runCli(home, QStringList(kInfoseekSearch) << "--quiet"
-                                                                  << "-o" << target);
+    const QString full = characterDevice(home, "full", 7);
+    QVERIFY(!full.isEmpty());
+    const CliResult r = runCli(home, QStringList(kInfoseekSearch) << "-o" << full);
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(tsvRows(r.out), firstPageRows_);
-    QCOMPARE(r.errLines(), QStringList{"skimora-cli: " + target + ": File not found"});
-    QVERIFY(!QFile::exists(target));
+    QCOMPARE(r.errLines().last(),
+             "skimora-cli: " + full + ": " + QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    QVERIFY(isCharacterDevice(full));
+}
+
+// Started with standard output and error closed, the program opens them onto /dev/null: the
+// lock and the scratch file never become descriptor 1 or 2 and receive no status line.
+void TestCliProcess::closedStandardStreamsCatchNothing() {
+    RecordingEngines server(standInAnswers());
+    QVERIFY(server.listen());
+    CliHome home;
+    home.writeSettings("127.0.0.1", QString::number(server.port()));
+    const QString list = home.path("list.skz");
+    const CliResult r = runCli(home, QStringList(kInfoseekSearch) << "-o" << list, 120000,
+                               {QProcessEnvironment::systemEnvironment(), [] {
+                                    ::close(STDOUT_FILENO);
+                                    ::close(STDERR_FILENO);
+                                }});
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(fileBytes(home.scratchPath() + ".lock"), QByteArray());
+    // The scratch file holds the last page, and nothing after it.
+    const QByteArray last = standInAnswer(server.requests().last());
+    QCOMPARE(fileBytes(home.scratchPath()), last.mid(last.indexOf("\r\n\r\n") + 4));
+    const CliResult skz = runCli(home, QStringList(kInfoseekSearch) << "--format"
+                                                                    << "skz");
+    QCOMPARE(fileBytes(list), skz.out);
+}
+
+// Skip during a look-up that never answers ends the page at once, and the program ends with
+// the run: nothing waits for the abandoned look-up.
+void TestCliProcess::lookUpThatNeverAnswersIsNotWaitedFor() {
+    CliHome home;
+    home.writeSettings("proxy.stall.test", "3128");
+    const QString mark = home.path("looking-up");
+    CliHome::Start how;
+    how.env.insert("LD_PRELOAD", SKIMORA_STALLING_LOOKUP);
+    how.env.insert("SKIMORA_STALL_MARK", mark);
+    // A library ahead of the sanitizers' runtime: they must not refuse to start for it.
+    how.env.insert("ASAN_OPTIONS",
+                   how.env.value("ASAN_OPTIONS") + QStringLiteral(":verify_asan_link_order=0"));
+    const std::unique_ptr<QProcess> p = home.start(kInfoseekSearch, how);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 30000);
+    QCOMPARE(::kill(pid_t(p->processId()), SIGINT), 0);
+    QTest::qWait(100);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(::kill(pid_t(p->processId()), SIGINT), 0);
+    const CliResult r = finish(*p, 20000);
+    QVERIFY2(r.finished, "still running after Skip");
+    // The look-up stalls for a minute; the program ends well before.
+    QVERIFY2(clock.elapsed() < 15000, QByteArray::number(clock.elapsed()));
+    QCOMPARE(r.exitCode, 130);
+    QVERIFY2(r.errLines().contains("Infoseek page 1: failed: skipped"), r.err.constData());
 }
 
 void TestCliProcess::usageErrorsAskNothing_data() {
@@ -156,6 +605,9 @@ void TestCliProcess::usageErrorsAskNothing_data() {
     QTest::newRow("unknown command") << QStringList{"find", "fish"} << "unknown command \"find\"";
     QTest::newRow("unknown option")
         << QStringList{"search", "--fast", "fish"} << "Unknown option 'fast'";
+    QTest::newRow("keyword that looks like an option")
+        << QStringList{"search", "-shell", "fish"}
+        << "Unknown option 'shell'. A keyword that begins with \"-\" goes after \"--\".";
     QTest::newRow("two search types")
         << QStringList{"search", "--any", "--all", "fish"} << "choose one search type";
     QTest::newRow("advanced and all")
@@ -172,6 +624,9 @@ void TestCliProcess::usageErrorsAskNothing_data() {
         << "unknown engine \"bing\" in --engines";
     QTest::newRow("engines, none")
         << QStringList{"search", "--engines", ",", "fish"} << "--engines needs at least one engine";
+    QTest::newRow("engine name with an escape")
+        << QStringList{"search", "--engines", "ly\x1b[2Jcos", "fish"}
+        << "unknown engine \"ly^[[2Jcos\" in --engines";
     QTest::newRow("no keywords") << QStringList{"search", "--all"} << "no keywords to search for";
     QTest::newRow("blank keywords") << QStringList{"search", " ", ""} << "no keywords";
     QTest::newRow("unknown format") << QStringList{"search", "--format", "xml", "fish"}
@@ -184,7 +639,7 @@ void TestCliProcess::usageErrorsAskNothing_data() {
     QTest::newRow("show with two files")
         << QStringList{"show", "a.skz", "b.skz"} << "show takes one FILE";
     QTest::newRow("show as skz") << QStringList{"show", "--format", "skz", "a.skz"}
-                                 << "unknown format \"skz\" (use tsv or json)";
+                                 << "show does not print the skz format (use tsv or json)";
     QTest::newRow("search option to show") << QStringList{"show", "--engines", "lycos", "a.skz"}
                                            << "--engines is an option of search, not of show";
 }
@@ -199,6 +654,7 @@ void TestCliProcess::usageErrorsAskNothing() {
     const CliResult r = runCli(home, args, 30000);
     QCOMPARE(r.exitCode, 2);
     QCOMPARE(r.out, QByteArray());
+    QVERIFY(!holdsTerminalControl(r.err));
     const QStringList err = r.errLines();
     QCOMPARE(err.size(), 2);
     QVERIFY2(err[0].startsWith("skimora-cli: " + message), qPrintable(err[0]));
@@ -207,45 +663,63 @@ void TestCliProcess::usageErrorsAskNothing() {
     QCOMPARE(server.requests().size(), 0);
 }
 
+void TestCliProcess::helpAndVersion_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("help");
+    QTest::newRow("--help") << QStringList{"--help"} << true;
+    QTest::newRow("-h") << QStringList{"search", "-h"} << true;
+    QTest::newRow("--version") << QStringList{"--version"} << false;
+    QTest::newRow("-V") << QStringList{"-V"} << false;
+    QTest::newRow("-v, after a command") << QStringList{"search", "-v"} << false;
+}
+
 void TestCliProcess::helpAndVersion() {
+    QFETCH(QStringList, args);
+    QFETCH(bool, help);
     CliHome home;
-    const CliResult help = runCli(home, {"--help"}, 30000);
-    QCOMPARE(help.exitCode, 0);
-    QVERIFY(help.out.startsWith("Usage:\n  skimora-cli search "));
-    QVERIFY(help.out.contains("skimora-cli show FILE"));
-    QCOMPARE(help.err, QByteArray());
-    const CliResult version = runCli(home, {"search", "--version"}, 30000);
-    QCOMPARE(version.exitCode, 0);
-    QCOMPARE(version.out, QByteArray("skimora-cli 1.0\n"));
+    const CliResult r = runCli(home, args, 30000);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QByteArray());
+    if (help) {
+        QVERIFY(r.out.startsWith("Usage:\n  skimora-cli search "));
+        QVERIFY(r.out.contains("\n  skimora-cli show [--format tsv|json] FILE\n"));
+        QVERIFY(r.out.contains("\nExit status:\n"));
+    } else {
+        QCOMPARE(r.out, QByteArray("skimora-cli 1.0\n"));
+    }
 }
 
 void TestCliProcess::showPrintsASavedList_data() {
     QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("fromInput");  // the list on standard input, FILE "-"
     QTest::addColumn<QByteArray>("expected");
     // The cells as the grid holds them: a tab inside a title (a list file cannot hold a line
     // end in a cell), a Latin-1 title and a UTF-8 one.
-    QTest::newRow("tsv") << "tsv"
-                         << QByteArray(
-                                "Fish and chips\thttp://a.example/\tLycos\n"
-                                "Caf\xc3\xa9 Latin\thttp://b.example/\tYahoo\n"
-                                "Caf\xc3\xa9 UTF\thttp://c.example/\tHotBot\n");
-    QTest::newRow("json")
-        << "json"
-        << QJsonDocument(
-               QJsonObject{{"rows", QJsonArray{QJsonObject{{"title", "Fish\tand chips"},
-                                                           {"address", "http://a.example/"},
-                                                           {"engine", "Lycos"}},
-                                               QJsonObject{{"title", QStringLiteral("Café Latin")},
-                                                           {"address", "http://b.example/"},
-                                                           {"engine", "Yahoo"}},
-                                               QJsonObject{{"title", QStringLiteral("Café UTF")},
-                                                           {"address", "http://c.example/"},
-                                                           {"engine", "HotBot"}}}}})
-               .toJson();
+    const QByteArray tsv =
+        "Fish and chips\thttp://a.example/\tLycos\n"
+        "Caf\xc3\xa9 Latin\thttp://b.example/\tYahoo\n"
+        "Caf\xc3\xa9 UTF\thttp://c.example/\tHotBot\n";
+    const QByteArray json =
+        QJsonDocument(
+            QJsonObject{{"rows", QJsonArray{QJsonObject{{"title", "Fish\tand chips"},
+                                                        {"address", "http://a.example/"},
+                                                        {"engine", "Lycos"}},
+                                            QJsonObject{{"title", QStringLiteral("Café Latin")},
+                                                        {"address", "http://b.example/"},
+                                                        {"engine", "Yahoo"}},
+                                            QJsonObject{{"title", QStringLiteral("Café UTF")},
+                                                        {"address", "http://c.example/"},
+                                                        {"engine", "HotBot"}}}}})
+            .toJson();
+    QTest::newRow("tsv") << "tsv" << false << tsv;
+    QTest::newRow("json") << "json" << false << json;
+    QTest::newRow("tsv from standard input") << "tsv" << true << tsv;
+    QTest::newRow("json from standard input") << "json" << true << json;
 }
 
 void TestCliProcess::showPrintsASavedList() {
     QFETCH(QString, format);
+    QFETCH(bool, fromInput);
     QFETCH(QByteArray, expected);
     CliHome home;
     ResultGrid grid;
@@ -257,7 +731,13 @@ void TestCliProcess::showPrintsASavedList() {
     grid.appendRow();
     const QString file = home.path("list.skz");
     writeResultList(grid, file.toStdString());
-    const CliResult r = runCli(home, {"show", file, "--format", format}, 30000);
+    const std::unique_ptr<QProcess> p =
+        home.start({"show", fromInput ? "-" : file, "--format", format});
+    if (fromInput) {
+        p->write(fileBytes(file));
+        p->closeWriteChannel();
+    }
+    const CliResult r = finish(*p, 30000);
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.err, QByteArray());
     if (format == QLatin1String("json")) {
@@ -267,29 +747,76 @@ void TestCliProcess::showPrintsASavedList() {
     }
 }
 
+// A list from someone else whose titles hold escape sequences: nothing a terminal would obey
+// reaches it, in either format.
+void TestCliProcess::showPrintsAHostileListSafely() {
+    CliHome home;
+    ResultGrid grid;
+    grid.setCells(1, {"fish - friendly\x1b]0;pwned\x07\x1b[31m interactive shell",
+                      "http://a.example/", "Lycos"});
+    grid.appendRow();
+    grid.setCells(2, {"\x1b]52;c;cHduZWQ=\x07\x1b]8;;http://evil.example/\x1b\\x\x1b]8;;\x1b\\",
+                      "http://b.example/", "Yahoo"});
+    grid.appendRow();
+    grid.setCells(3, {"a\x9b"
+                      "2Jb \xe2\x80\xae"
+                      "gpj.exe",
+                      "http://c.example/", "HotBot"});
+    grid.appendRow();
+    const QString file = home.path("hostile.skz");
+    writeResultList(grid, file.toStdString());
+    for (const char* format : {"tsv", "json"}) {
+        const CliResult r = runCli(home, {"show", "--format", format, file}, 30000);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(!holdsTerminalControl(r.out), format);
+        QVERIFY2(!r.out.contains("\xe2\x80\xae"), format);
+    }
+    const CliResult tsv = runCli(home, {"show", file}, 30000);
+    QCOMPARE(
+        tsvRows(tsv.out).first(),
+        QString("fish - friendly^[]0;pwned^G^[[31m interactive shell\thttp://a.example/\tLycos"));
+}
+
 void TestCliProcess::showRefusesABadFile_data() {
     QTest::addColumn<QByteArray>("content");  // null: no such file
+    QTest::addColumn<bool>("fromInput");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing file") << QByteArray() << "File not found";
-    QTest::newRow("letters for a count") << QByteArray("abc\r\n2\r\n") << "Invalid numeric input";
+    const QString notAList =
+        "not a result list: it does not begin with a column count and a row count";
+    QTest::newRow("missing file") << QByteArray() << false << "File not found";
+    QTest::newRow("letters for a count") << QByteArray("abc\r\n2\r\n") << false << notAList;
+    QTest::newRow("a password file")
+        << QByteArray("root:x:0:0:root:/root:/bin/bash\n") << false << notAList;
     QTest::newRow("row count beyond bounds")
-        << QByteArray("3\r\n99999999999\r\n") << "Invalid numeric input";
+        << QByteArray("3\r\n99999999999\r\n") << false << notAList;
+    QTest::newRow("standard input, not a list")
+        << QByteArray("<html>\n") << true << "standard input: " + notAList;
 }
 
 void TestCliProcess::showRefusesABadFile() {
     QFETCH(QByteArray, content);
+    QFETCH(bool, fromInput);
     QFETCH(QString, message);
     CliHome home;
     const QString file = home.path("list.skz");
-    if (!content.isNull()) {
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(content);
+    std::unique_ptr<QProcess> p;
+    if (fromInput) {
+        p = home.start({"show", "-"});
+        p->write(content);
+        p->closeWriteChannel();
+    } else {
+        if (!content.isNull()) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        p = home.start({"show", file});
+        message = file + ": " + message;
     }
-    const CliResult r = runCli(home, {"show", file}, 30000);
+    const CliResult r = finish(*p, 30000);
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.out, QByteArray());
-    QCOMPARE(r.errLines(), QStringList{"skimora-cli: " + file + ": " + message});
+    QCOMPARE(r.errLines(), QStringList{"skimora-cli: " + message});
 }
 
 QTEST_MAIN(TestCliProcess)

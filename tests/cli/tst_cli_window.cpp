@@ -12,9 +12,11 @@
 #include <QTest>
 #include <QToolButton>
 #include <functional>
+#include <optional>
 
 #include "CliProcess.h"
 #include "CoreText.h"
+#include "EngineId.h"
 #include "ErrorBox.h"
 #include "MainWindow.h"
 
@@ -25,6 +27,71 @@ namespace {
 
 const char* const kTotalLabels[] = {"NumSeekL",  "NumAltal",     "NumExciteL", "NumHotBotL",
                                     "NumLycosL", "NumWebCrawlL", "NumYahooL"};
+
+// The numbers a total label shows: "[30]" one, Yahoo's "3/[12]" two.
+QList<int> labelNumbers(const QString& label) {
+    QList<int> numbers;
+    for (const QString& part : label.split('/')) {
+        numbers << QString(part).remove('[').remove(']').toInt();
+    }
+    return numbers;
+}
+
+// What the json list says of each engine against the window after the same search: the
+// engines it asked, each with as many pages as the window's requests and the total its label
+// shows, as numbers; none failed.
+void compareEnginesWithTheWindow(const QJsonArray& engines, const QList<QByteArray>& requests,
+                                 const std::function<QString(const char*)>& label) {
+    PerEngine<int> pages;
+    for (const QByteArray& head : requests) {
+        QVERIFY(engineOf(head).has_value());
+        ++pages[*engineOf(head)];
+    }
+    QStringList asked;
+    for (EngineId e : kAllEngines) {
+        if (pages[e] > 0) {
+            asked << QString::fromLatin1(gridName(e).data(), qsizetype(gridName(e).size()));
+        }
+    }
+    QStringList listed;
+    for (const QJsonValue& v : engines) {
+        const QJsonObject o = v.toObject();
+        listed << o.value("engine").toString();
+        std::optional<EngineId> e;
+        for (EngineId id : kAllEngines) {
+            if (o.value("engine").toString() ==
+                QLatin1String(gridName(id).data(), qsizetype(gridName(id).size()))) {
+                e = id;
+            }
+        }
+        QVERIFY(e.has_value());
+        QCOMPARE(o.value("pages").toInt(), pages[*e]);
+        QCOMPARE(o.value("failed").toArray(), QJsonArray());
+        const QList<int> shown = labelNumbers(label(kTotalLabels[index(*e)]));
+        switch (engineRow(*e).stopTest) {
+            case StopTest::PastTotal:
+                QVERIFY(o.value("total").isDouble() || shown == QList<int>{0});
+                QCOMPARE(o.value("total").toInt(), shown.value(0));
+                break;
+            case StopTest::LimitOnly:
+                QVERIFY(o.value("total").isNull());
+                QCOMPARE(shown, QList<int>{0});
+                break;
+            case StopTest::PastSiteCount:
+                if (shown.size() == 1) {  // no page reported its counts: the label as it starts
+                    QCOMPARE(shown, QList<int>{0});
+                    QVERIFY(o.value("categories").isNull() && o.value("sites").isNull());
+                } else {
+                    QCOMPARE(shown.size(), 2);
+                    QCOMPARE(o.value("categories").toInt(), shown[0]);
+                    QCOMPARE(o.value("sites").toInt(), shown[1]);
+                }
+                QCOMPARE(o.value("total"), o.value("sites"));
+                break;
+        }
+    }
+    QCOMPARE(listed, asked);
+}
 
 // The real window with its own HTTP client, its settings file the one the child reads.
 struct Window {
@@ -208,12 +275,10 @@ void TestCliWindow::requestsAreTheWindows() {
     }
     const QJsonObject list = r.json();
     QCOMPARE(rowsOf(list), w.rows());
-    const QJsonArray totals = list.value("totals").toArray();
-    QCOMPARE(totals.size(), 7);
-    for (int e = 0; e < 7; ++e) {
-        QCOMPARE(totals[e].toObject().value("total").toString(), w.text(kTotalLabels[e]));
-    }
+    compareEnginesWithTheWindow(list.value("engines").toArray(), windowRequests,
+                                [&w](const char* label) { return w.text(label); });
     QCOMPARE(list.value("status").toString(), w.text("ProgL"));
+    QCOMPARE(list.value("end").toString(), QString("finished"));
     QVERIFY(!list.contains("error"));
 
     QFile written(home.path("cli-list.skz"));
@@ -278,15 +343,21 @@ void TestCliWindow::failureEndsTheRunAsInTheWindow() {
     QVERIFY2(r.finished, r.err.constData());
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(server.requests().size(), 2);
-    const QStringList err = r.errLines();
-    QCOMPARE(err.last(), w.errors.first());  // the error box's message, on a line of its own
-    QCOMPARE(
-        err.mid(0, err.size() - 1),
-        QStringList({"[Loading] Infoseek", "[Status]: ", "[Loading] AltaVista", "[Status]: "}));
+    // A line a page, the page whose reading failed too, then the error box's message.
+    QCOMPARE(r.errLines(),
+             QStringList({QStringLiteral("Infoseek page 1: %1 rows").arg(w.rows().size()),
+                          "AltaVista page 1: 0 rows", w.errors.first()}));
     const QJsonObject list = r.json();
     QCOMPARE(rowsOf(list), w.rows());  // the rows gathered before the failure
     QCOMPARE(list.value("status").toString(), w.text("ProgL"));
+    QCOMPARE(list.value("end").toString(), QString("failed"));
     QCOMPARE(list.value("error").toString(), w.errors.first());
+    QStringList engines;
+    for (const QJsonValue& e : list.value("engines").toArray()) {
+        engines << e.toObject().value("engine").toString() + " " +
+                       QString::number(e.toObject().value("pages").toInt());
+    }
+    QCOMPARE(engines, QStringList({"Infoseek 1", "AltaVista 1"}));
 }
 
 QTEST_MAIN(TestCliWindow)

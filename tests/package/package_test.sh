@@ -156,6 +156,9 @@ expected=(
   usr/share/mime/packages/$id.xml
   usr/share/man/man1/skimora.1.gz
   usr/share/man/man1/skimora-cli.1.gz
+  usr/share/bash-completion/completions/skimora-cli
+  usr/share/zsh/vendor-completions/_skimora-cli
+  usr/share/fish/vendor_completions.d/skimora-cli.fish
   usr/share/lintian/overrides/skimora
   usr/share/doc/skimora/README.md
   usr/share/doc/skimora/changelog.gz

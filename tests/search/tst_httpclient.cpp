@@ -381,7 +381,10 @@ void TestHttpClient::cutBody() {
     const Outcome outcome = fetch.get();
     VERIFY_OUTCOME(outcome, RequestFailure);
     QCOMPARE(outcome.status, 0);
-    QVERIFY(!outcome.reason.isEmpty());
+    // How much of the page came, and how it ended.
+    QVERIFY2(outcome.reason.startsWith("the page was cut off after " +
+                                       QByteArray::number(kept.size()) + " bytes ("),
+             outcome.reason.constData());
     QCOMPARE(fetch.sink.data(), kept);
     QCOMPARE(server.requests().size(), 1);
     QVERIFY(!fetch.cli.busy());
@@ -390,24 +393,20 @@ void TestHttpClient::cutBody() {
 void TestHttpClient::refusedStatus_data() {
     QTest::addColumn<QByteArray>("head");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QByteArray>("reason");
     QTest::newRow("404, body in the same packet")
         << QByteArray("HTTP/1.0 404 Not Found\r\nContent-Type: text/html\r\n\r\n<p>missing</p>")
-        << 404 << QByteArray("Not Found");
-    QTest::newRow("500, body held back") << QByteArray("HTTP/1.1 500 Internal Server Error\r\n\r\n")
-                                         << 500 << QByteArray("Internal Server Error");
+        << 404;
+    QTest::newRow("500, body held back")
+        << QByteArray("HTTP/1.1 500 Internal Server Error\r\n\r\n") << 500;
     QTest::newRow("400 with a relocation")
-        << QByteArray("HTTP/1.0 400 Bad Request\r\nLocation: /elsewhere\r\n\r\n") << 400
-        << QByteArray("Bad Request");
-    QTest::newRow("bare LF header")
-        << QByteArray("HTTP/1.0 403 Forbidden\n\nno") << 403 << QByteArray("Forbidden");
+        << QByteArray("HTTP/1.0 400 Bad Request\r\nLocation: /elsewhere\r\n\r\n") << 400;
+    QTest::newRow("bare LF header") << QByteArray("HTTP/1.0 403 Forbidden\n\nno") << 403;
 }
 
 // A status of 400 or more fails at once: nothing is written, the rest is not waited for.
 void TestHttpClient::refusedStatus() {
     QFETCH(QByteArray, head);
     QFETCH(int, status);
-    QFETCH(QByteArray, reason);
     HttpTestServer server;
     QVERIFY(server.listen());
     server.setAnswers({held(head), page("must not be asked for")});
@@ -416,7 +415,8 @@ void TestHttpClient::refusedStatus() {
     const Outcome outcome = fetch.get();
     VERIFY_OUTCOME(outcome, RequestFailure);
     QCOMPARE(outcome.status, status);
-    QCOMPARE(outcome.reason, reason);
+    QCOMPARE(outcome.reason, "HTTP " + QByteArray::number(status) +
+                                 " from 127.0.0.1:" + QByteArray::number(server.port()));
     QCOMPARE(fetch.sink.data(), QByteArray());
     QCOMPARE(server.requests().size(), 1);
     QTRY_COMPARE(server.closedByClient(), 1);

@@ -89,6 +89,7 @@ private slots:
     void stopDuringFetch();
     void stopOutsideARunOnlyEnablesSearch();
     void skipDuringFetch();
+    void eachPageIsToldWhatCameOfIt();
     void untickDuringFetchDropsEngine();
     void tickDuringFetchBringsEngineIn();
     void proxyAndModeChangesActOnLaterTurns();
@@ -330,6 +331,46 @@ void TestRunDriver::skipDuringFetch() {
     QCOMPARE(f.host.statuses.back(), std::string("[FINISHED]"));
 }
 
+// After every page's reader the host hears what came of the page: answered with the rows it
+// added, failed with the request failure's reason, or not asked after Stop.
+void TestRunDriver::eachPageIsToldWhatCameOfIt() {
+    Fixture f;
+    f.host.allTicked = false;
+    f.host.ticked[EngineId::Infoseek] = true;
+    f.host.ticked[EngineId::AltaVista] = true;
+    f.http.pageFor = [&](const std::string& url) {
+        if (url.find(hostOf(EngineId::Infoseek)) == std::string::npos) {
+            return std::string();
+        }
+        return infoseekPage("1000", int(f.http.requests.size()) * 10, 2);
+    };
+    f.http.duringFetch = [&](const std::string& url) {
+        if (f.http.requests.size() == 2) {
+            QVERIFY(url.find(hostOf(EngineId::AltaVista)) != std::string::npos);
+            f.driver.skip();
+        } else if (f.http.requests.size() == 3) {
+            f.driver.stop();
+        }
+    };
+    f.driver.search();
+    QCOMPARE(f.http.requests.size(), std::size_t(3));
+    using R = PageOutcome::Result;
+    const std::vector<PageOutcome>& p = f.host.pages;
+    // Infoseek's pages by 25 up to 200 (its page limit), AltaVista's first only (no total).
+    QCOMPARE(p.size(), std::size_t(10));
+    const auto is = [](const PageOutcome& o, EngineId e, std::int32_t offset, R result, int rows) {
+        return o.engine == e && o.offset == offset && o.result == result && o.rows == rows;
+    };
+    QVERIFY(is(p[0], EngineId::Infoseek, 0, R::Answered, 2));
+    QVERIFY(p[0].reason.empty());
+    QVERIFY(is(p[1], EngineId::AltaVista, 0, R::Failed, 0));
+    QCOMPARE(p[1].reason, std::string("Aborted"));
+    QVERIFY(is(p[2], EngineId::Infoseek, 25, R::Answered, 2));  // Stop: the page still read
+    for (std::size_t i = 3; i < p.size(); ++i) {
+        QVERIFY(is(p[i], EngineId::Infoseek, std::int32_t(25 * (i - 1)), R::NotAsked, 0));
+    }
+}
+
 void TestRunDriver::untickDuringFetchDropsEngine() {
     Fixture f;
     f.only(EngineId::Lycos);
@@ -403,6 +444,10 @@ void TestRunDriver::conversionErrorEndsRun() {
     }
     QVERIFY(!f.driver.running());
     QCOMPARE(f.http.requests.size(), std::size_t(2));  // Infoseek, then AltaVista
+    // The host still heard of the page whose reading ended the run.
+    QCOMPARE(f.host.pages.size(), std::size_t(2));
+    QCOMPARE(f.host.pages.back().engine, EngineId::AltaVista);
+    QCOMPARE(f.host.pages.back().result, PageOutcome::Result::Answered);
     QCOMPARE(f.host.statuses.back(), std::string("[Status]: "));
     QVERIFY(!f.host.searchOn);
     QVERIFY(f.host.stopOn);

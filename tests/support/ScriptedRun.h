@@ -34,6 +34,7 @@ struct ScriptedHost : RunHost {
     std::vector<std::string> history;
     int busy = 0;
     int busyCalls = 0;
+    std::vector<PageOutcome> pages;  // every pageRead call
 
     std::string searchText() override { return text; }
     bool engineTicked(EngineId e) override { return ticked[e]; }
@@ -55,6 +56,7 @@ struct ScriptedHost : RunHost {
     }
     void showEngineTotal(EngineId e, const std::string& caption) override { totals[e] = caption; }
     void showCount(const std::string& caption) override { count = caption; }
+    void pageRead(const PageOutcome& page) override { pages.push_back(page); }
 };
 
 struct Request {
