@@ -1,14 +1,7 @@
 #include "SearchCommandRun.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
-#include <cerrno>
 #include <memory>
 #include <optional>
 
@@ -30,47 +23,15 @@ std::string localPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-// One search at a time uses the scratch file: a second skimora-cli search waits for the
-// first instead of rewriting the page the first is reading. The lock is the system's on a
-// file beside it, so it goes with its process however that ends, and costs no disk write.
-// Its descriptor is never standard output or error: those are open from the start
-// (ensureStandardDescriptors), so no status line can land in the lock file.
-class ScratchLock {
-public:
-    ScratchLock(const QString& scratchPath, StatusLine& status) {
-        QDir().mkpath(QFileInfo(scratchPath).absolutePath());
-        const QByteArray path = QFile::encodeName(scratchPath + QStringLiteral(".lock"));
-        fd_ = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        // A lock file that cannot be made: the fetch reports the folder's trouble.
-        if (fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            status.line(QStringLiteral("Waiting for another skimora-cli search to end"));
-            while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-        }
-    }
-    ~ScratchLock() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    ScratchLock(const ScratchLock&) = delete;
-    ScratchLock& operator=(const ScratchLock&) = delete;
-
-private:
-    int fd_ = -1;
-};
-
 struct RunEnding {
     RunEnd end = RunEnd::Finished;
     std::optional<std::string> failure;  // the message of the failure that ended the run
 };
 
 // The whole run, Ctrl-C once as Stop and again as Skip on the page in progress.
-RunEnding searchUntilDone(RunDriver& driver, ConsoleHost& host, StatusLine& status,
-                          const QString& scratchPath) {
+RunEnding searchUntilDone(RunDriver& driver, ConsoleHost& host, StatusLine& status) {
     RunEnding ending;
     bool interrupted = false;
-    const ScratchLock lock(scratchPath, status);
     InterruptSignals interrupts([&](int count) {
         interrupted = true;
         if (count == 1) {
@@ -140,7 +101,7 @@ int runSearchCommand(const SearchCommand& command, const Console& io, const Sear
     ResultGrid grid;
     StandInTransport http;
     RunDriver driver(state, grid, host, http, localPath(places.scratchPath));
-    const RunEnding ending = searchUntilDone(driver, host, status, places.scratchPath);
+    const RunEnding ending = searchUntilDone(driver, host, status);
     status.finish();
     const RunRecord& record = host.record();
     sayHowItEnded(status, ending, record);

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
+#include <map>
 #include <optional>
 
 #include "CliProcess.h"
@@ -89,7 +90,7 @@ private slots:
     void ctrlCOnceStopsAfterThePageInProgress_data();
     void ctrlCOnceStopsAfterThePageInProgress();
     void ctrlCTwiceSkipsThePageInProgress();
-    void secondSearchWaitsForTheScratchFile();
+    void twoSearchesAtOnceReadOnlyTheirOwnPages();
     void exitStatusAndLastLineTellHowTheSearchWent_data();
     void exitStatusAndLastLineTellHowTheSearchWent();
     void jsonSaysWhatEachEngineCameTo();
@@ -199,7 +200,7 @@ void TestCliProcess::ctrlCTwiceSkipsThePageInProgress() {
                      "stopped by Ctrl-C after 1 request, 1 failed"}));
 }
 
-void TestCliProcess::secondSearchWaitsForTheScratchFile() {
+void TestCliProcess::twoSearchesAtOnceReadOnlyTheirOwnPages() {
     RecordingEngines server(standInAnswers());
     QVERIFY(server.listen());
     server.holdAnswer(0);
@@ -208,21 +209,24 @@ void TestCliProcess::secondSearchWaitsForTheScratchFile() {
     const std::unique_ptr<QProcess> first = home.start(kInfoseekSearch);
     QTRY_VERIFY_WITH_TIMEOUT(server.holding(), 30000);
     const std::unique_ptr<QProcess> second = home.start(kInfoseekSearch);
-    QByteArray waiting;
-    QTRY_VERIFY_WITH_TIMEOUT((waiting += second->readAllStandardError())
-                                 .contains("Waiting for another skimora-cli search to end\n"),
-                             30000);
-    QTest::qWait(200);
-    QCOMPARE(server.requests().size(), 1);  // the second asks nothing while the first runs
+    QTest::qWait(500);
+    // The second waits for the scratch file that the first's fetch holds, asking nothing.
+    QCOMPARE(server.requests().size(), 1);
+    QVERIFY(second->state() == QProcess::Running);
     server.release();
     const CliResult a = finish(*first);
     const CliResult b = finish(*second);
     QCOMPARE(a.exitCode, 0);
     QCOMPARE(b.exitCode, 0);
-    QCOMPARE(b.out, a.out);
-    QCOMPARE(server.requests().size() % 2, 0);
-    QCOMPARE(server.requests().mid(server.requests().size() / 2),
-             server.requests().mid(0, server.requests().size() / 2));
+    QCOMPARE(b.out, a.out);  // neither found the other's page under its rows
+    // The two asked the same pages, each once, in whatever turn their fetches took.
+    std::map<QByteArray, int> asked;
+    for (const QByteArray& request : server.requests()) {
+        ++asked[request];
+    }
+    for (const auto& [request, times] : asked) {
+        QVERIFY2(times == 2, request.constData());
+    }
 }
 
 void TestCliProcess::exitStatusAndLastLineTellHowTheSearchWent_data() {
@@ -548,7 +552,7 @@ void TestCliProcess::outputThatCannotBeWrittenLosesNoRows() {
 }
 
 // Started with standard output and error closed, the program opens them onto /dev/null: the
-// lock and the scratch file never become descriptor 1 or 2 and receive no status line.
+// scratch file and the list never become descriptor 1 or 2 and receive no status line.
 void TestCliProcess::closedStandardStreamsCatchNothing() {
     RecordingEngines server(standInAnswers());
     QVERIFY(server.listen());
@@ -562,7 +566,6 @@ void TestCliProcess::closedStandardStreamsCatchNothing() {
                                 }});
     QVERIFY(r.finished);
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(fileBytes(home.scratchPath() + ".lock"), QByteArray());
     // The scratch file holds the last page, and nothing after it.
     const QByteArray last = standInAnswer(server.requests().last());
     QCOMPARE(fileBytes(home.scratchPath()), last.mid(last.indexOf("\r\n\r\n") + 4));
