@@ -7,6 +7,7 @@
 #include "HelpWindow.h"
 #include "MainWindow.h"
 #include "ProgramStyle.h"
+#include "StandardStreams.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ void print(std::FILE* to, const QString& text) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    skimora::ensureStandardDescriptors();  // before anything opens a file
     // --help and --version are answered before the window system is reached, so that they work
     // where there is no display.
     skimora::CommandLine commandLine;
