@@ -8,6 +8,7 @@
 #include "MainWindow.h"
 #include "ProgramStyle.h"
 #include "StandardStreams.h"
+#include "WindowSystemStart.h"
 
 namespace {
 
@@ -47,7 +48,9 @@ int main(int argc, char* argv[]) {
             break;  // read again once Qt has taken out its own options
     }
 
+    skimora::WindowSystemStart windowSystem;
     QApplication app(argc, argv);
+    windowSystem.connected();
     if (commandLine.read(QCoreApplication::arguments()) != skimora::CommandLine::Request::Run) {
         print(stderr, QStringLiteral("skimora: ") + commandLine.mistake() +
                           QStringLiteral("\nTry 'skimora --help'."));

@@ -1,5 +1,5 @@
-// The window program as a shell starts it: closed standard streams are never taken by a file
-// opened later.
+// The window program as a shell starts it: a missing display is told in one line, and closed
+// standard streams are never taken by a file opened later.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "StandardStreams.h"
+#include "WindowSystemStart.h"
 
 using namespace skimora;
 
@@ -27,6 +28,28 @@ QProcessEnvironment programEnvironment(const QTemporaryDir& home) {
     return env;
 }
 
+struct Run {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run runProgram(const QStringList& arguments, const QProcessEnvironment& env) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(SKIMORA_PROGRAM), arguments);
+    Run r;
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
 // What a descriptor of a process is open on, or nothing when it is closed.
 QString openOn(qint64 pid, int fd) {
     return QFileInfo(QStringLiteral("/proc/%1/fd/%2").arg(pid).arg(fd)).symLinkTarget();
@@ -37,10 +60,46 @@ QString openOn(qint64 pid, int fd) {
 class TestProgramStart : public QObject {
     Q_OBJECT
 private slots:
+    void noDisplayIsToldInOneLine_data();
+    void noDisplayIsToldInOneLine();
     void closedDescriptorsGetTheNullDevice_data();
     void closedDescriptorsGetTheNullDevice();
     void programStartedWithClosedStreams();
 };
+
+void TestProgramStart::noDisplayIsToldInOneLine_data() {
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("display");
+    QTest::newRow("X11, a display that is not there") << "xcb"
+                                                      << ":97";
+    QTest::newRow("X11, no display named") << "xcb"
+                                           << "";
+    QTest::newRow("a platform that is not there") << "no-such-platform"
+                                                  << "";
+}
+
+void TestProgramStart::noDisplayIsToldInOneLine() {
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QTemporaryDir home;
+    QProcessEnvironment env = programEnvironment(home);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (display.isEmpty()) {
+        env.remove(QStringLiteral("DISPLAY"));
+    } else {
+        env.insert(QStringLiteral("DISPLAY"), display);
+    }
+    const Run run = runProgram({}, env);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QByteArray(WindowSystemStart::noDisplayLine()));
+    QVERIFY(run.err.contains("skimora-cli"));
+    QCOMPARE(run.err.count('\n'), 1);
+    QVERIFY(run.out.isEmpty());
+    // What works without a display still does.
+    const Run version = runProgram({QStringLiteral("--version")}, env);
+    QCOMPARE(version.status, 0);
+}
 
 // In a child of this process: the given descriptors closed, then what the program does first.
 // A file opened next must not be one of them, and what goes to standard error must not end up
