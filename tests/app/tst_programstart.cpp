@@ -1,5 +1,5 @@
-// The window program as a shell starts it: a missing display is told in one line, and closed
-// standard streams are never taken by a file opened later.
+// The window program as a shell starts it: Qt's own options reach Qt, a missing display is
+// told in one line, and closed standard streams are never taken by a file opened later.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,12 +60,48 @@ QString openOn(qint64 pid, int fd) {
 class TestProgramStart : public QObject {
     Q_OBJECT
 private slots:
+    void qtsOwnOptionsReachQt_data();
+    void qtsOwnOptionsReachQt();
     void noDisplayIsToldInOneLine_data();
     void noDisplayIsToldInOneLine();
     void closedDescriptorsGetTheNullDevice_data();
     void closedDescriptorsGetTheNullDevice();
     void programStartedWithClosedStreams();
 };
+
+// Each of these would be read as a bundle of one-letter options holding -h or -v. With an
+// unknown option of the program's own behind them, the program names that one alone: Qt has
+// taken its own out.
+void TestProgramStart::qtsOwnOptionsReachQt_data() {
+    QTest::addColumn<QStringList>("qtOptions");
+    QTest::newRow("-stylesheet") << QStringList{"-stylesheet", "high-contrast.qss"};
+    QTest::newRow("-reverse") << QStringList{"-reverse"};
+    QTest::newRow("-session") << QStringList{"-session", "1234abcd_5"};
+    QTest::newRow("-style") << QStringList{"-style", "fusion"};
+    QTest::newRow("-style=") << QStringList{"-style=fusion"};
+    QTest::newRow("-platform") << QStringList{"-platform", "offscreen"};
+    QTest::newRow("all at once") << QStringList{"-reverse", "-stylesheet", "x.qss",    "-session",
+                                                "s1",       "-platform",   "offscreen"};
+}
+
+void TestProgramStart::qtsOwnOptionsReachQt() {
+    QFETCH(QStringList, qtOptions);
+    QTemporaryDir home;
+    const QProcessEnvironment env = programEnvironment(home);
+    const Run mistaken = runProgram(qtOptions + QStringList{"--not-an-option"}, env);
+    QCOMPARE(mistaken.status, 1);
+    QVERIFY(mistaken.out.isEmpty());  // neither the usage nor the version
+    QVERIFY2(mistaken.err.contains("not-an-option"), mistaken.err.constData());
+    for (const QString& option : qtOptions) {
+        if (option.startsWith(u'-')) {
+            QVERIFY2(!mistaken.err.contains(option.mid(1).toLatin1()), mistaken.err.constData());
+        }
+    }
+    // The program's own short options still are its own.
+    const Run version = runProgram(qtOptions + QStringList{"-v"}, env);
+    QCOMPARE(version.status, 0);
+    QCOMPARE(version.out, QByteArray("skimora " SKIMORA_VERSION "\n"));
+}
 
 void TestProgramStart::noDisplayIsToldInOneLine_data() {
     QTest::addColumn<QString>("platform");
