@@ -2,10 +2,13 @@
 // and what the user can do while a page is being fetched.
 #include <QAccessible>
 #include <QAction>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
+#include <QTimer>
 
 #include "EncodeUrl.h"
 #include "HelpWindow.h"
@@ -52,6 +55,7 @@ private slots:
     void yahooAddressJoinsHistoryNotSearchText();
     void stopDuringFetchEnablesSearchAndIgnoresSecondRun();
     void conversionErrorReachesErrorBox();
+    void errorBoxShowsMarkupAsCharacters();
     void loadDuringRunRefillsAcceptanceList();
     void exitDuringRunWritesSettings();
     void closeDuringRunEndsWithoutRequests();
@@ -235,6 +239,41 @@ void TestWindowRun::conversionErrorReachesErrorBox() {
     QVERIFY(f.button("StopBB")->isEnabled());
     QVERIFY(!f.form->searchRunning());
     QCOMPARE(f.form->cursor().shape(), Qt::ArrowCursor);
+}
+
+// A failure's message can carry a page's text. The error box shows it as the characters it
+// holds: no bold, and no link that would open the server's address.
+void TestWindowRun::errorBoxShowsMarkupAsCharacters() {
+    WindowFixture f;
+    ErrorBox::setReporter({});  // the real box
+    f.check("WEngInfoC")->click();
+    f.check("WEngAllC")->click();
+    f.combo()->setEditText("fish");
+    const std::string total = "<b>12</b><a href=\"http://evil.example/\">thousand</a>";
+    f.http.pageFor = [&](const std::string&) { return "Infoseek found " + total + "\n"; };
+    const QString message = QString::fromStdString("'" + total + "' is not a valid integer value");
+    QString shownText;
+    Qt::TextFormat shownAs = Qt::AutoText;
+    int shownWidth = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (label) {
+            shownText = label->text();
+            shownAs = label->textFormat();
+            label->setWordWrap(false);  // measured on one line
+            shownWidth = label->sizeHint().width();
+        }
+        box->accept();
+    });
+    f.form->onSearchClicked();
+    QVERIFY(Qt::mightBeRichText(message));  // what the box would have taken for markup
+    QCOMPARE(shownText, message);
+    QCOMPARE(shownAs, Qt::PlainText);
+    // Laid out as its characters, tags and all, not as "12thousand".
+    QFontMetrics metrics(QApplication::font("QMessageBoxLabel"));
+    QVERIFY(shownWidth >= metrics.horizontalAdvance(message) * 9 / 10);
 }
 
 void TestWindowRun::loadDuringRunRefillsAcceptanceList() {
