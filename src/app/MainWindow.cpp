@@ -171,20 +171,27 @@ void MainWindow::giveHelpPictures() {
                                  buttonIcon(ButtonPicture::Research));
 }
 
+void MainWindow::openAddress(std::string_view address) {
+    if (openUrl(address) == OpenResult::Failed) {
+        ErrorBox::show(this, QStringLiteral("No web browser could be started to open ") +
+                                 fromCoreText(address));
+    }
+}
+
 void MainWindow::openHomePage() {
-    openUrl(MakerPages::home);
+    openAddress(MakerPages::home);
 }
 void MainWindow::onPromoPictureDoubleClicked() {
-    openUrl(MakerPages::ecard);
+    openAddress(MakerPages::ecard);
 }
 void MainWindow::onPromoPanelClicked() {
-    openUrl(MakerPages::ecard);
+    openAddress(MakerPages::ecard);
 }
 void MainWindow::openDownloadPage() {
-    openUrl(MakerPages::download);
+    openAddress(MakerPages::download);
 }
 void MainWindow::openEcardPage() {
-    openUrl(MakerPages::ecard);
+    openAddress(MakerPages::ecard);
 }
 void MainWindow::onHomeLinkHovered() {
     homeLink_->setCursor(linkCursor_);
@@ -313,7 +320,7 @@ void MainWindow::openCurrentRow() {
     }
     const int row = ResultGridModel::gridRow(current.row());
     if (row > 0) {
-        openUrl(grid_.cell(1, row));
+        openAddress(grid_.cell(1, row));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "EngineId.h"
 #include "ResultGrid.h"
@@ -133,6 +134,8 @@ private:
     void afterRun();
     void paceRunRepaints(bool running);
     void giveHelpPictures();
+    // Opens an address in the browser; says so in the error box when no browser could start.
+    void openAddress(std::string_view address);
 
     // RunHost
     std::string searchText() override;

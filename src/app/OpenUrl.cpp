@@ -122,10 +122,12 @@ bool isOpenableAddress(std::string_view address) {
     return urlToOpen(address).has_value();
 }
 
-void openUrl(std::string_view address) {
-    if (const std::optional<QUrl> url = urlToOpen(address)) {
-        QDesktopServices::openUrl(*url);
+OpenResult openUrl(std::string_view address) {
+    const std::optional<QUrl> url = urlToOpen(address);
+    if (!url) {
+        return OpenResult::Refused;
     }
+    return QDesktopServices::openUrl(*url) ? OpenResult::Opened : OpenResult::Failed;
 }
 
 }  // namespace skimora

@@ -106,6 +106,8 @@ private slots:
     void accessKeysDoNotCollide();
     void promoPanelDoubleClickIsOneClick();
     void doubleClickOpensRowAddress();
+    void noBrowserIsToldInTheWindow_data();
+    void noBrowserIsToldInTheWindow();
     void singleClickNeverOpensRow();
     void returnOpensCurrentRow_data();
     void returnOpensCurrentRow();
@@ -571,6 +573,48 @@ void TestMainWindow::doubleClickOpensRowAddress() {
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, lastRow.center());
     QCOMPARE(catcher.opened.size(), 1);
     QVERIFY(f.errors.isEmpty());
+}
+
+// A desktop that takes no address (no browser helper) leaves nothing to see; the window says
+// so, naming the address. An address refused for what it is stays silent.
+void TestMainWindow::noBrowserIsToldInTheWindow_data() {
+    QTest::addColumn<QString>("address");  // in the list's first row, or "" for the home link
+    QTest::addColumn<QString>("told");     // the error box's text, or "" for none
+    QTest::newRow("row") << "http://one.example/a?b=c"
+                         << "No web browser could be started to open http://one.example/a?b=c";
+    QTest::newRow("home page link")
+        << ""
+        << "No web browser could be started to open http://www.skimora.example/";
+    QTest::newRow("refused row") << "file:///etc/passwd"
+                                 << "";
+}
+
+void TestMainWindow::noBrowserIsToldInTheWindow() {
+    QFETCH(QString, address);
+    QFETCH(QString, told);
+    WindowFixture f;
+    // A handler that cannot take the address, as a desktop without a browser helper.
+    QObject nowhere;
+    for (const char* scheme : {"http", "https", "file"}) {
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &nowhere, "noSuchSlot");
+    }
+    f.form->show();
+    if (address.isEmpty()) {
+        f.tabs()->setCurrentIndex(3);
+        QTest::mouseClick(f.label("Label15"), Qt::LeftButton);
+    } else {
+        ResultGrid& g = f.form->grid();
+        g.setCells(1, {"Title", address.toStdString(), "Excite"});
+        g.appendRow();
+        auto* view = f.find<QTableView>("StringGrid1");
+        const QRect row = view->visualRect(view->model()->index(0, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
+    }
+    for (const char* scheme : {"http", "https", "file"}) {
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QCOMPARE(f.errors, told.isEmpty() ? QStringList{} : QStringList{told});
 }
 
 void TestMainWindow::promoPanelDoubleClickIsOneClick() {
