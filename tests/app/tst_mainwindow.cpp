@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
@@ -108,6 +110,8 @@ private slots:
     void doubleClickOpensRowAddress();
     void noBrowserIsToldInTheWindow_data();
     void noBrowserIsToldInTheWindow();
+    void cellTooltipsShowMarkupAsCharacters_data();
+    void cellTooltipsShowMarkupAsCharacters();
     void singleClickNeverOpensRow();
     void returnOpensCurrentRow_data();
     void returnOpensCurrentRow();
@@ -615,6 +619,42 @@ void TestMainWindow::noBrowserIsToldInTheWindow() {
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     }
     QCOMPARE(f.errors, told.isEmpty() ? QStringList{} : QStringList{told});
+}
+
+// A cell's tooltip shows the whole cell as the characters it holds: a title from a page that
+// looks like markup is not read as markup (no bold, no link, no picture loaded).
+void TestMainWindow::cellTooltipsShowMarkupAsCharacters_data() {
+    QTest::addColumn<QString>("title");
+    QTest::newRow("plain") << "Fish & Chips, the whole story";
+    QTest::newRow("bold and a link") << "<b>Big</b> <a href=\"http://evil.example/\">deal</a>";
+    QTest::newRow("a picture") << "<img src=\"/etc/hostname\"> found";
+    QTest::newRow("blanks kept") << "<i>two  blanks</i>";
+}
+
+void TestMainWindow::cellTooltipsShowMarkupAsCharacters() {
+    QFETCH(QString, title);
+    WindowFixture f;
+    ResultGrid& g = f.form->grid();
+    g.setCells(1, {title.toStdString(), "http://one.example/", "Lycos"});
+    g.appendRow();
+    auto* view = f.find<QTableView>("StringGrid1");
+    const QString tip = view->model()->index(0, 0).data(Qt::ToolTipRole).toString();
+    QCOMPARE(view->model()->index(0, 0).data().toString(), title);
+    if (!Qt::mightBeRichText(title)) {
+        QCOMPARE(tip, title);  // as it was
+        return;
+    }
+    QTextDocument shown;
+    shown.setHtml(tip);
+    QCOMPARE(shown.toPlainText(), title);
+    for (QTextBlock b = shown.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            QVERIFY(!format.isAnchor());
+            QVERIFY(!format.isImageFormat());
+            QCOMPARE(format.fontWeight(), shown.defaultFont().weight());
+        }
+    }
 }
 
 void TestMainWindow::promoPanelDoubleClickIsOneClick() {
