@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <cstdlib>
 
+#include "AnnouncedLabel.h"
 #include "ButtonPictures.h"
 #include "ClickLabel.h"
 #include "CoreText.h"
@@ -27,7 +28,9 @@
 #include "OpenUrl.h"
 #include "ResultGridModel.h"
 #include "ResultListFile.h"
+#include "ResultListView.h"
 #include "RunDriver.h"
+#include "ScreenPlacement.h"
 #include "Settings.h"
 
 namespace skimora {
@@ -167,8 +170,8 @@ void MainWindow::giveHelpPictures() {
     copy.allKeywordsRadio_->setChecked(true);
     const QPixmap allKeywords = picture(copy.searchTab_);
     helpForm_->setTabPictures(anyKeyword, allKeywords, advanced);
-    helpForm_->setButtonPictures(buttonIcon(ButtonPicture::Search),
-                                 buttonIcon(ButtonPicture::Research));
+    helpForm_->setButtonPictures(buttonIcon(ButtonPicture::Search, palette()),
+                                 buttonIcon(ButtonPicture::Research, palette()));
 }
 
 void MainWindow::openAddress(std::string_view address) {
@@ -213,6 +216,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     QCoreApplication::quit();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    if (!fitted_) {
+        fitted_ = true;
+        // Within the screen. Where a large font on a small screen makes even the window's least
+        // size too large, the tabs and buttons scroll inside it; the list, the status line and
+        // the count stay in sight.
+        fitWithinScreen(this, controlPanel_);
+    }
+    QMainWindow::showEvent(event);
 }
 
 // ---- Search options
@@ -406,7 +420,7 @@ void MainWindow::showStatus(const std::string& text) {
     // The status line is kept at a fixed size (see keepSteady) and shows a handful of texts
     // over and over: each is measured once, and one too wide for the line widens it.
     const QString shown = fromCoreText(text);
-    statusLabel_->setText(shown);
+    statusLabel_->showText(shown);
     if (!statusFits_.contains(shown)) {
         if (statusFits_.size() >= 64) {
             statusFits_.clear();
@@ -422,7 +436,7 @@ void MainWindow::showStatus(const std::string& text) {
 void MainWindow::markAskedEngine(EngineId asked) {
     for (EngineId e : kAllEngines) {
         QLabel* label = engines_[e].total;
-        const QColor color = e == asked ? QColor(255, 0, 0) : QColor(0, 0, 0);
+        const QColor color = e == asked ? askedTotalColor_ : totalColor_;
         if (label->palette().color(QPalette::WindowText) != color) {
             QPalette p = label->palette();
             p.setColor(QPalette::WindowText, color);
@@ -471,7 +485,7 @@ void MainWindow::showEngineTotal(EngineId e, const std::string& caption) {
 }
 
 void MainWindow::showCount(const std::string& caption) {
-    countLabel_->setText(fromCoreText(caption));
+    countLabel_->showText(fromCoreText(caption));
 }
 
 }  // namespace skimora

@@ -11,10 +11,10 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QUrl>
 #include <QWindow>
 
@@ -519,7 +519,7 @@ void TestMainWindow::accessKeysDoNotCollide() {
         const auto at = text.indexOf(QLatin1Char('&'));
         return at >= 0 && at + 1 < text.size() ? text[at + 1].toLower() : QChar();
     };
-    // Keys always in reach: the menu bar and the tabs.
+    // Keys always in reach: the menu bar, the tabs and the captions of the buttons beside them.
     QList<QChar> global;
     for (QAction* a : f.form->menuBar()->actions()) {
         global << keyOf(a->text());
@@ -528,6 +528,15 @@ void TestMainWindow::accessKeysDoNotCollide() {
         global << keyOf(f.tabs()->tabText(i));
     }
     QVERIFY(!global.contains(QChar()));
+    QStringList captioned;
+    for (QLabel* l : f.form->findChildren<QLabel*>()) {
+        if (qobject_cast<QToolButton*>(l->buddy())) {
+            global << keyOf(l->text());
+            captioned << l->buddy()->objectName();
+        }
+    }
+    captioned.sort();
+    QCOMPARE(captioned, (QStringList{"BitBtn2", "BitBtn3", "StartBB", "StopBB"}));
     for (int i = 0; i < f.tabs()->count(); ++i) {
         QList<QChar> keys = global;
         QWidget* page = f.tabs()->widget(i);
@@ -733,29 +742,33 @@ void TestMainWindow::returnOpensCurrentRow() {
 void TestMainWindow::valueLabelsAreNamedByTheirText_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description");
+    // The status line and the count tell screen readers of a change at their own pace, by a
+    // name set to the text (tst_screenreader); the others leave it to the label.
+    QTest::addColumn<bool>("paced");
     QTest::newRow("count") << "ECount"
-                           << "Count";
+                           << "Count" << true;
     QTest::newRow("status") << "ProgL"
-                            << "Status";
+                            << "Status" << true;
     QTest::newRow("Infoseek total") << "NumSeekL"
-                                    << "Infoseek total";
+                                    << "Infoseek total" << false;
     QTest::newRow("HotBot total") << "NumHotBotL"
-                                  << "HotBot total";
+                                  << "HotBot total" << false;
     QTest::newRow("Yahoo total") << "NumYahooL"
-                                 << "Yahoo total";
+                                 << "Yahoo total" << false;
     QTest::newRow("home page link") << "Label15"
-                                    << "Search Engine";
+                                    << "Search Engine" << false;
     QTest::newRow("download page link") << "Label17"
-                                        << "Download Page";
+                                        << "Download Page" << false;
     QTest::newRow("e-card page link") << "Label19"
-                                      << "Free Roses";
+                                      << "Free Roses" << false;
     QTest::newRow("promotion headline") << "Label3"
-                                        << "";
+                                        << "" << false;
 }
 
 void TestMainWindow::valueLabelsAreNamedByTheirText() {
     QFETCH(QString, name);
     QFETCH(QString, description);
+    QFETCH(bool, paced);
     WindowFixture f;
     auto* label = f.label(name.toLatin1().constData());
     QVERIFY(!label->text().isEmpty());
@@ -766,7 +779,9 @@ void TestMainWindow::valueLabelsAreNamedByTheirText() {
     // the change only while its name is not set over its text; offscreen there is no bridge.)
     label->setText(QStringLiteral("405"));
     QCOMPARE(accessibleText(label, QAccessible::Name), QStringLiteral("405"));
-    QVERIFY(label->accessibleName().isEmpty());
+    if (!paced) {
+        QVERIFY(label->accessibleName().isEmpty());
+    }
 }
 
 namespace {

@@ -83,8 +83,11 @@ void TestWindowRun::searchFillsGridRowByRow() {
     QCOMPARE(view->model()->index(1, 2).data().toString(), QStringLiteral("Excite"));
     QCOMPARE(f.label("ECount")->text(), QStringLiteral("2"));
     QCOMPARE(f.label("NumExciteL")->text(), QStringLiteral("[2]"));
-    // The last engine asked keeps its label red; Search stays disabled, Stop enabled.
-    QCOMPARE(f.color("NumExciteL"), QColor(255, 0, 0));
+    // The last engine asked keeps its label red (a red dark enough to read on the tab); Search
+    // stays disabled, Stop enabled.
+    QCOMPARE(f.color("NumExciteL").hslHue(), 0);
+    QCOMPARE(f.color("NumExciteL").hslSaturation(), 255);
+    QVERIFY(f.color("NumExciteL") != f.color("NumSeekL"));
     QCOMPARE(f.color("NumSeekL"), QColor(0, 0, 0));
     QVERIFY(!f.button("StartBB")->isEnabled());
     QVERIFY(f.button("StopBB")->isEnabled());
