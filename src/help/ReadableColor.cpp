@@ -98,8 +98,12 @@ QColor readableOnPanels(const QColor& wanted, const QPalette& palette, double ne
     // side; a few rounds settle palettes that mix light and dark grounds as well as they can be.
     QColor found = wanted;
     for (int round = 0; round < 3; ++round) {
+        const QColor before = found;
         for (const QColor& g : grounds) {
             found = readableColor(found, g, needed);
+        }
+        if (found == before) {
+            break;  // readable on all of them
         }
     }
     return found;

@@ -158,6 +158,10 @@ void TestScreenReader::statusLineIsTheStatusBar() {
     static_cast<AnnouncedLabel*>(status)->showText(QStringLiteral("[Status]: "));
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("[Status]: "));
     QCOMPARE(status->text(), QStringLiteral("[Status]: "));
+    // Shown and named as the characters it holds, whatever they look like.
+    QCOMPARE(status->textFormat(), Qt::PlainText);
+    static_cast<AnnouncedLabel*>(status)->showText(QStringLiteral("[Loading] <b>Lycos</b>"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("[Loading] <b>Lycos</b>"));
 }
 
 // A run against a fast server changes the status and the count many times a second. The window
