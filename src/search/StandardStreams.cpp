@@ -13,8 +13,8 @@ void ensureStandardDescriptors() {
             continue;
         }
         // The lowest free descriptor is this one: those below it are open by now.
-        // Not closed on exec: programs started from here (the browser helper) inherit it as a
-        // standard stream.
+        // Not closed on exec: programs started from here (the one that opens an address in the
+        // browser) inherit it as a standard stream.
         const int opened = open("/dev/null", O_RDWR);
         if (opened < 0) {
             return;  // nothing more can be done where /dev/null cannot be opened

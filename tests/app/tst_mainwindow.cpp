@@ -588,8 +588,8 @@ void TestMainWindow::doubleClickOpensRowAddress() {
     QVERIFY(f.errors.isEmpty());
 }
 
-// A desktop that takes no address (no browser helper) leaves nothing to see; the window says
-// so, naming the address. An address refused for what it is stays silent.
+// A desktop that takes no address (nothing installed to open it) leaves nothing to see; the window
+// says so, naming the address. An address refused for what it is stays silent.
 void TestMainWindow::noBrowserIsToldInTheWindow_data() {
     QTest::addColumn<QString>("address");  // in the list's first row, or "" for the home link
     QTest::addColumn<QString>("told");     // the error box's text, or "" for none
@@ -606,7 +606,7 @@ void TestMainWindow::noBrowserIsToldInTheWindow() {
     QFETCH(QString, address);
     QFETCH(QString, told);
     WindowFixture f;
-    // A handler that cannot take the address, as a desktop without a browser helper.
+    // A handler that cannot take the address, as a desktop with no program to open it.
     QObject nowhere;
     for (const char* scheme : {"http", "https", "file"}) {
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &nowhere, "noSuchSlot");
