@@ -3,16 +3,24 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ReadableColor.h"
+
 namespace skimora {
 
 namespace {
 
 constexpr int kSize = 64;  // drawn large, scaled down by the button
 
-void drawPicture(QPainter& p, ButtonPicture which, bool enabled) {
-    const QColor ink = enabled ? QColor(0, 0, 128) : QColor(150, 150, 150);
-    const QColor accent = enabled ? QColor(200, 0, 0) : QColor(170, 170, 170);
-    const QColor go = enabled ? QColor(0, 140, 0) : QColor(165, 165, 165);
+void drawPicture(QPainter& p, ButtonPicture which, bool enabled, const QPalette& palette) {
+    // Lines and shapes are no text: 3:1 against the button, a little more for the shades a style
+    // paints it in.
+    constexpr double kShape = 3.3;
+    const auto readable = [&](const QColor& c) {
+        return readableOnPanels(c, palette, kShape, palette.color(QPalette::Button));
+    };
+    const QColor ink = readable(enabled ? QColor(0, 0, 128) : QColor(150, 150, 150));
+    const QColor accent = readable(enabled ? QColor(200, 0, 0) : QColor(170, 170, 170));
+    const QColor go = readable(enabled ? QColor(0, 140, 0) : QColor(165, 165, 165));
     p.setRenderHint(QPainter::Antialiasing);
     switch (which) {
         case ButtonPicture::Search: {  // a magnifying glass
@@ -71,25 +79,30 @@ void drawPicture(QPainter& p, ButtonPicture which, bool enabled) {
     }
 }
 
-QPixmap picture(ButtonPicture which, bool enabled) {
+QPixmap picture(ButtonPicture which, bool enabled, const QPalette& palette) {
     QPixmap pm(kSize, kSize);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
-    drawPicture(p, which, enabled);
+    drawPicture(p, which, enabled, palette);
     return pm;
 }
 
 }  // namespace
 
-QIcon buttonIcon(ButtonPicture which) {
+QIcon buttonIcon(ButtonPicture which, const QPalette& palette) {
     QIcon icon;
-    icon.addPixmap(picture(which, true), QIcon::Normal);
-    icon.addPixmap(picture(which, false), QIcon::Disabled);
+    QPalette disabled = palette;
+    disabled.setCurrentColorGroup(QPalette::Disabled);
+    icon.addPixmap(picture(which, true, palette), QIcon::Normal);
+    icon.addPixmap(picture(which, false, disabled), QIcon::Disabled);
     return icon;
 }
 
-QPixmap rosePicture(int width, int height) {
-    QPixmap pm(width, height);
+QPixmap rosePicture(QSize size, qreal devicePixelRatio) {
+    const int width = size.width();
+    const int height = size.height();
+    QPixmap pm(size * devicePixelRatio);
+    pm.setDevicePixelRatio(devicePixelRatio);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);

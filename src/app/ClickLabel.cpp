@@ -1,13 +1,41 @@
 #include "ClickLabel.h"
 
-#include <QKeyEvent>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 
 namespace skimora {
 
-ClickLabel::ClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
-    setFocusPolicy(Qt::TabFocus);
+namespace {
+
+class PanelAccessible : public QAccessibleWidget {
+public:
+    explicit PanelAccessible(ClickPanel* panel) : QAccessibleWidget(panel, QAccessible::Grouping) {}
+
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction()) {
+            emit static_cast<ClickPanel*>(widget())->clicked();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* panelAccessible(const QString& className, QObject* object) {
+    // Qt would call a frame a window ("frame") to screen readers.
+    if (className == QLatin1String(ClickPanel::staticMetaObject.className())) {
+        return new PanelAccessible(static_cast<ClickPanel*>(object));
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ClickLabel::ClickLabel(const QString& text, QWidget* parent) : LinkLabel(true, parent) {
     setMouseTracking(true);
+    setText(text);
 }
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
@@ -38,13 +66,12 @@ void ClickLabel::mouseMoveEvent(QMouseEvent* event) {
     QLabel::mouseMoveEvent(event);
 }
 
-void ClickLabel::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-        event->key() == Qt::Key_Space) {
-        emit clicked();
-        return;
-    }
-    QLabel::keyPressEvent(event);
+ClickPanel::ClickPanel(QWidget* parent) : QFrame(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(panelAccessible);
+        return true;
+    }();
+    (void)installed;
 }
 
 void ClickPanel::mouseReleaseEvent(QMouseEvent* event) {

@@ -7,6 +7,10 @@ CommandLine::CommandLine()
             QStringLiteral("Show this help and end.")),
       version_({QStringLiteral("v"), QStringLiteral("version")},
                QStringLiteral("Show the version and end.")) {
+    // Qt's own options are single words after one dash (-style, -stylesheet, -reverse,
+    // -session, -platform): read as bundles of one-letter options they would hold -h or -v.
+    // Read as words, they are unknown here, and Qt takes them out before the second reading.
+    parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser_.setApplicationDescription(
         QStringLiteral("Skimora asks several web search engines at once and collects the "
                        "addresses they find in one list."));

@@ -7,7 +7,9 @@
 namespace skimora {
 
 // The window program's command line: `skimora [--help] [--version] [FILE]`, FILE a result list
-// to open at start.
+// to open at start; -h and -v stand for --help and --version. Everything else is left to Qt
+// (-style, -stylesheet, -reverse, -session, -platform, ...), which takes its options out when
+// the application object is made.
 class CommandLine {
 public:
     enum class Request { Run, Help, Version, Mistake };

@@ -16,7 +16,12 @@ void ErrorBox::show(QWidget* parent, const QString& message) {
         reporter()(parent, message);
         return;
     }
-    QMessageBox::critical(parent, QStringLiteral("Skimora"), message);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Skimora"), message, QMessageBox::Ok,
+                    parent);
+    // A message can carry a page's text: it is shown as the characters it holds, never read as
+    // markup (a link there would open whatever a server put in it).
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 void ErrorBox::setReporter(Reporter r) {

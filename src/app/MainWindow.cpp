@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <cstdlib>
 
+#include "AnnouncedLabel.h"
 #include "ButtonPictures.h"
 #include "ClickLabel.h"
 #include "CoreText.h"
@@ -27,7 +28,9 @@
 #include "OpenUrl.h"
 #include "ResultGridModel.h"
 #include "ResultListFile.h"
+#include "ResultListView.h"
 #include "RunDriver.h"
+#include "ScreenPlacement.h"
 #include "Settings.h"
 #include "StandInTransport.h"
 
@@ -165,24 +168,31 @@ void MainWindow::giveHelpPictures() {
     copy.allKeywordsRadio_->setChecked(true);
     const QPixmap allKeywords = picture(copy.searchTab_);
     helpForm_->setTabPictures(anyKeyword, allKeywords, advanced);
-    helpForm_->setButtonPictures(buttonIcon(ButtonPicture::Search),
-                                 buttonIcon(ButtonPicture::Research));
+    helpForm_->setButtonPictures(buttonIcon(ButtonPicture::Search, palette()),
+                                 buttonIcon(ButtonPicture::Research, palette()));
+}
+
+void MainWindow::openAddress(std::string_view address) {
+    if (openUrl(address) == OpenResult::Failed) {
+        ErrorBox::show(this, QStringLiteral("No web browser could be started to open ") +
+                                 fromCoreText(address));
+    }
 }
 
 void MainWindow::openHomePage() {
-    openUrl(MakerPages::home);
+    openAddress(MakerPages::home);
 }
 void MainWindow::onPromoPictureDoubleClicked() {
-    openUrl(MakerPages::ecard);
+    openAddress(MakerPages::ecard);
 }
 void MainWindow::onPromoPanelClicked() {
-    openUrl(MakerPages::ecard);
+    openAddress(MakerPages::ecard);
 }
 void MainWindow::openDownloadPage() {
-    openUrl(MakerPages::download);
+    openAddress(MakerPages::download);
 }
 void MainWindow::openEcardPage() {
-    openUrl(MakerPages::ecard);
+    openAddress(MakerPages::ecard);
 }
 void MainWindow::onHomeLinkHovered() {
     homeLink_->setCursor(linkCursor_);
@@ -204,6 +214,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     QCoreApplication::quit();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    if (!fitted_) {
+        fitted_ = true;
+        // Within the screen. Where a large font on a small screen makes even the window's least
+        // size too large, the tabs and buttons scroll inside it; the list, the status line and
+        // the count stay in sight.
+        fitWithinScreen(this, controlPanel_);
+    }
+    QMainWindow::showEvent(event);
 }
 
 // ---- Search options
@@ -311,7 +332,7 @@ void MainWindow::openCurrentRow() {
     }
     const int row = ResultGridModel::gridRow(current.row());
     if (row > 0) {
-        openUrl(grid_.cell(GridColumn::Address, row));
+        openAddress(grid_.cell(GridColumn::Address, row));
     }
 }
 
@@ -397,7 +418,7 @@ void MainWindow::showStatus(const std::string& text) {
     // The status line is kept at a fixed size (see keepSteady) and shows a handful of texts
     // over and over: each is measured once, and one too wide for the line widens it.
     const QString shown = fromCoreText(text);
-    statusLabel_->setText(shown);
+    statusLabel_->showText(shown);
     if (!statusFits_.contains(shown)) {
         if (statusFits_.size() >= 64) {
             statusFits_.clear();
@@ -413,7 +434,7 @@ void MainWindow::showStatus(const std::string& text) {
 void MainWindow::markAskedEngine(EngineId asked) {
     for (EngineId e : kAllEngines) {
         QLabel* label = engines_[e].total;
-        const QColor color = e == asked ? QColor(255, 0, 0) : QColor(0, 0, 0);
+        const QColor color = e == asked ? askedTotalColor_ : totalColor_;
         if (label->palette().color(QPalette::WindowText) != color) {
             QPalette p = label->palette();
             p.setColor(QPalette::WindowText, color);
@@ -462,7 +483,7 @@ void MainWindow::showEngineTotal(EngineId e, const std::string& caption) {
 }
 
 void MainWindow::showCount(const std::string& caption) {
-    countLabel_->setText(fromCoreText(caption));
+    countLabel_->showText(fromCoreText(caption));
 }
 
 }  // namespace skimora

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "EngineId.h"
 #include "ResultGrid.h"
@@ -27,9 +28,11 @@ class QWidget;
 
 namespace skimora {
 
+class AnnouncedLabel;
 class ClickLabel;
 class HttpTransport;
 class ResultGridModel;
+class ResultListView;
 class RunDriver;
 class HelpWindow;
 
@@ -109,6 +112,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct EngineControls {
@@ -131,6 +135,8 @@ private:
     void afterRun();
     void paceRunRepaints(bool running);
     void giveHelpPictures();
+    // Opens an address in the browser; says so in the error box when no browser could start.
+    void openAddress(std::string_view address);
 
     // RunHost
     std::string searchText() override;
@@ -173,6 +179,10 @@ private:
     int busyDepth_ = 0;
     QElapsedTimer runRepainted_;
     QWidget* footer_ = nullptr;  // the status line and the count
+    bool fitted_ = false;
+    QColor pageGround_;       // what the tab pages are filled with
+    QColor askedTotalColor_;  // the total of the engine being asked
+    QColor totalColor_;       // the other totals
 
     // Controls
     QWidget* topStrip_ = nullptr;
@@ -187,10 +197,10 @@ private:
     QToolButton* stopButton_ = nullptr;
     QToolButton* skipButton_ = nullptr;
     QToolButton* exitButton_ = nullptr;
-    QTableView* resultList_ = nullptr;
-    QLabel* statusLabel_ = nullptr;
+    ResultListView* resultList_ = nullptr;
+    AnnouncedLabel* statusLabel_ = nullptr;
     QLabel* countCaption_ = nullptr;
-    QLabel* countLabel_ = nullptr;
+    AnnouncedLabel* countLabel_ = nullptr;
     QComboBox* searchBox_ = nullptr;
     QRadioButton* anyKeywordRadio_ = nullptr;
     QRadioButton* allKeywordsRadio_ = nullptr;

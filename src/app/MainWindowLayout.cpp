@@ -1,9 +1,12 @@
-// Builds the main window's controls. The stated sizes are starting sizes: every part sits in
-// a layout, so the window stays right under other fonts and screen scales.
+// Builds the main window's controls. The stated sizes are starting sizes at the stock font,
+// scaled to the desktop's text size: every part sits in a layout, so the window stays right under
+// other fonts and screen scales. Colours the window fixes are kept where they are readable on the
+// palette, and moved to a readable shade of their hue where not.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -17,6 +20,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyleOptionTabWidgetFrame>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -25,30 +29,52 @@
 #include <algorithm>
 #include <utility>
 
+#include "AnnouncedLabel.h"
 #include "ButtonPictures.h"
 #include "ClickLabel.h"
+#include "DesktopScale.h"
 #include "EngineControlNames.h"
 #include "MainWindow.h"
 #include "MakerPages.h"
 #include "ProgramIcon.h"
+#include "ReadableColor.h"
 #include "ResultGridModel.h"
 #include "ResultListFormat.h"
+#include "ResultListView.h"
+#include "SearchBox.h"
 
 namespace skimora {
 
 namespace {
 
 QFont uiFont(int pixelSize, bool bold = false) {
-    QFont f = QApplication::font();
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
+    return scaledFont(pixelSize, bold);
 }
 
-void setTextColor(QWidget* w, const QColor& color) {
+// A little above what text needs, for the shades a style paints near the text.
+constexpr double kTextMargin = 1.05;
+
+// The colour, or a readable shade of its hue, for text in the widget's font on the ground.
+void setTextColor(QWidget* w, const QColor& color, const QColor& ground) {
     QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::WindowText,
+               readableColor(color, ground, neededContrast(w->font()) * kTextMargin));
     w->setPalette(p);
+}
+
+// The colour the style fills a tab page with. It need not be the window's: Fusion paints the
+// pages lighter, much lighter on a dark palette.
+QColor tabPageGround(const QTabWidget* tabs) {
+    QStyleOptionTabWidgetFrame option;
+    option.initFrom(tabs);
+    option.rect = QRect(0, 0, 48, 48);
+    option.shape = QTabBar::RoundedNorth;
+    QImage page(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    page.fill(tabs->palette().color(QPalette::Window));
+    QPainter painter(&page);
+    tabs->style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, tabs);
+    painter.end();
+    return page.pixelColor(option.rect.center());
 }
 
 QLabel* makeLabel(const QString& text, QWidget* parent, const char* name = nullptr) {
@@ -83,21 +109,18 @@ QString widestCount(const QFontMetrics& metrics) {
 }
 
 ClickLabel* makeLink(const QString& text, const char* name, int px, const QColor& color,
-                     bool underline) {
+                     bool underline, const QColor& ground) {
     // A label that takes the focus lays its text out as a document; the text comes last, so
     // that the document is made once, with the label's own font and colours.
     auto* l = new ClickLabel;
-    l->setTextFormat(Qt::PlainText);
     l->setObjectName(QString::fromLatin1(name));
     QFont f = uiFont(px, true);
     f.setUnderline(underline);
     l->setFont(f);
-    setTextColor(l, color);
+    setTextColor(l, color, ground);
     l->setText(text);
-    l->setCursor(Qt::PointingHandCursor);
-    // A label's accessible name is the text it shows (Qt's own), so it is never set here: a
-    // name set over the text would hide the text from screen readers and stay behind when the
-    // text changes.
+    // A link's accessible name is the text it shows, so it is never set here: a name set over
+    // the text would hide the text from screen readers and stay behind when the text changes.
     return l;
 }
 
@@ -213,15 +236,58 @@ QToolButton* makeButton(ButtonPicture picture, const char* name, const QString& 
                         QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setIcon(buttonIcon(picture));
-    b->setIconSize(QSize(22, 18));
-    b->setMinimumSize(32, 24);
+    b->setIcon(buttonIcon(picture, b->palette()));
+    b->setIconSize(scaled(QSize(22, 18)));
+    b->setMinimumSize(scaled(QSize(32, 24)));
     b->setToolTip(label);
     b->setAccessibleName(label);
     b->setFocusPolicy(Qt::StrongFocus);
     b->setAutoRaise(false);
     return b;
 }
+
+// Greys a button's caption with the button, so that its state shows in words as well as in
+// its picture.
+class CaptionFollowsButton : public QObject {
+public:
+    CaptionFollowsButton(QLabel* caption, QWidget* button) : QObject(caption), caption_(caption) {
+        button->installEventFilter(this);
+        caption->setEnabled(button->isEnabled());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange) {
+            caption_->setEnabled(static_cast<QWidget*>(watched)->isEnabled());
+        }
+        return false;
+    }
+
+private:
+    QLabel* caption_;
+};
+
+// Closes a dialog's completion lists when the dialog closes. A file name's completion list open
+// at that moment would stay over the window and go on sending the keys typed next into the
+// hidden dialog.
+class ClosesCompletionsOnHide : public QObject {
+public:
+    explicit ClosesCompletionsOnHide(QWidget* dialog) : QObject(dialog) {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide) {
+            for (QCompleter* completer : watched->findChildren<QCompleter*>()) {
+                if (completer->popup()) {
+                    completer->popup()->hide();
+                }
+            }
+        }
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -231,7 +297,7 @@ void MainWindow::buildLayout() {
     setWindowIcon(programIcon());
     setWindowTitle(QStringLiteral("Skimora Version 1.0") + QString(16, QLatin1Char(' ')) +
                    QString::fromLatin1(MakerPages::download));
-    setGeometry(39, 39, 739, 533);
+    setGeometry(QRect(QPoint(39, 39), scaled(QSize(739, 533))));
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
@@ -240,7 +306,7 @@ void MainWindow::buildLayout() {
 
     topStrip_ = new QWidget(central);
     topStrip_->setObjectName(QStringLiteral("popupP"));
-    topStrip_->setFixedHeight(6);
+    topStrip_->setFixedHeight(scaled(6));
     column->addWidget(topStrip_);
     column->addWidget(buildControlPanel());
     column->addWidget(buildGrid(), 1);
@@ -253,13 +319,14 @@ void MainWindow::buildLayout() {
 QWidget* MainWindow::buildControlPanel() {
     controlPanel_ = new QWidget;
     controlPanel_->setObjectName(QStringLiteral("AdPanel"));
-    controlPanel_->setMinimumHeight(172);
+    controlPanel_->setMinimumHeight(scaled(172));
     auto* row = new QHBoxLayout(controlPanel_);
-    row->setContentsMargins(2, 0, 2, 2);
+    row->setContentsMargins(scaled(2), 0, scaled(2), scaled(2));
 
     optionTabs_ = new QTabWidget(controlPanel_);
     optionTabs_->setObjectName(QStringLiteral("AssPage"));
-    optionTabs_->setMinimumSize(652, 170);
+    optionTabs_->setMinimumSize(scaled(QSize(652, 170)));
+    pageGround_ = tabPageGround(optionTabs_);
     optionTabs_->addTab(buildSearchTab(), QStringLiteral("&Search"));
     optionTabs_->addTab(buildAdvancedTab(), QStringLiteral("A&dvanced"));
     optionTabs_->addTab(buildSetupTab(), QStringLiteral("Se&tup"));
@@ -272,21 +339,24 @@ QWidget* MainWindow::buildControlPanel() {
 QWidget* MainWindow::buildButtonColumn() {
     auto* box = new QWidget;
     auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(4, 2, 4, 2);
-    grid->setVerticalSpacing(1);
+    grid->setContentsMargins(scaled(4), scaled(2), scaled(4), scaled(2));
+    grid->setVerticalSpacing(scaled(1));
     searchButton_ = makeButton(ButtonPicture::Search, "StartBB", QStringLiteral("Search"), box);
     researchButton_ =
         makeButton(ButtonPicture::Research, "Research", QStringLiteral("Research"), box);
     stopButton_ = makeButton(ButtonPicture::Stop, "StopBB", QStringLiteral("Stop"), box);
     skipButton_ = makeButton(ButtonPicture::Skip, "BitBtn2", QStringLiteral("Skip"), box);
     exitButton_ = makeButton(ButtonPicture::Exit, "BitBtn3", QStringLiteral("Exit"), box);
-    const std::pair<const char*, QToolButton*> column[] = {{"Search", searchButton_},
-                                                           {"Stop", stopButton_},
-                                                           {"Skip", skipButton_},
-                                                           {"Exit", exitButton_}};
+    // Each caption gives its button an access key; Research, without a caption, has none.
+    const std::pair<const char*, QToolButton*> column[] = {{"Se&arch", searchButton_},
+                                                           {"Sto&p", stopButton_},
+                                                           {"S&kip", skipButton_},
+                                                           {"E&xit", exitButton_}};
     int r = 0;
     for (const auto& [text, button] : column) {
         auto* label = makeLabel(QString::fromLatin1(text), box);
+        label->setBuddy(button);
+        new CaptionFollowsButton(label, button);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         grid->addWidget(label, r, 0);
         grid->addWidget(button, r + 1, 0, Qt::AlignHCenter);
@@ -310,11 +380,11 @@ QWidget* MainWindow::buildSearchTab() {
 
     auto* searchRow = new QHBoxLayout;
     auto* searchLabel = makeLabel(QStringLiteral("Sear&ch"), searchTab_, "Label1");
-    searchBox_ = new QComboBox(searchTab_);
+    searchBox_ = new SearchBox(searchTab_);
     searchBox_->setObjectName(QStringLiteral("SearchCombo"));
     searchBox_->setEditable(true);
     searchBox_->setInsertPolicy(QComboBox::NoInsert);
-    searchBox_->setMinimumWidth(537);
+    searchBox_->setMinimumWidth(scaled(537));
     searchBox_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     searchBox_->setAccessibleName(QStringLiteral("Search"));
     searchLabel->setBuddy(searchBox_);
@@ -342,14 +412,17 @@ QWidget* MainWindow::buildSearchTab() {
     promoPanel_ = panel;
     promoPanel_->setObjectName(QStringLiteral("Panel1"));
     panel->setFrameShape(QFrame::StyledPanel);
-    promoPanel_->setMinimumSize(446, 80);
+    promoPanel_->setMinimumSize(scaled(QSize(446, 80)));
     promoPanel_->setCursor(Qt::PointingHandCursor);
+    // What the panel's own click opens, the page the About tab calls "Free Roses".
+    promoPanel_->setAccessibleName(QStringLiteral("Free Roses"));
     auto* promo = new QHBoxLayout(promoPanel_);
-    promo->setContentsMargins(6, 1, 1, 1);
+    promo->setContentsMargins(scaled(6), scaled(1), scaled(1), scaled(1));
     auto* words = new QVBoxLayout;
-    promoHeadline_ =
-        makeLink(QStringLiteral("Send Someone a FREE Rose"), "Label3", 19, Qt::blue, false);
-    promoClickHere_ = makeLink(QStringLiteral("Click Here"), "Label4", 13, Qt::red, false);
+    promoHeadline_ = makeLink(QStringLiteral("Send Someone a FREE Rose"), "Label3", 19, Qt::blue,
+                              false, pageGround_);
+    promoClickHere_ =
+        makeLink(QStringLiteral("Click Here"), "Label4", 13, Qt::red, false, pageGround_);
     words->addStretch();
     words->addWidget(promoHeadline_);
     words->addWidget(promoClickHere_);
@@ -357,10 +430,13 @@ QWidget* MainWindow::buildSearchTab() {
     promo->addLayout(words, 1);
     promoPicture_ = new ClickLabel;
     promoPicture_->setObjectName(QStringLiteral("Image1"));
-    promoPicture_->setPixmap(rosePicture(105, 78));
-    promoPicture_->setFixedSize(105, 78);
-    promoPicture_->setCursor(Qt::PointingHandCursor);
+    const QSize roseSize = scaled(QSize(105, 78));
+    promoPicture_->setPixmap(rosePicture(roseSize, promoPicture_->devicePixelRatioF()));
+    promoPicture_->setFixedSize(roseSize);
     promoPicture_->setAccessibleName(QStringLiteral("Send Someone a FREE Rose"));
+    // From the keyboard (and to assistive tools) the picture is the way to the e-card page,
+    // which a mouse reaches by its double-click or by the panel around it.
+    promoPicture_->setAccessibleDescription(QStringLiteral("Free Roses"));
     promo->addWidget(promoPicture_, 0, Qt::AlignRight | Qt::AlignVCenter);
     lower->addWidget(promoPanel_, 1);
     page->addLayout(lower);
@@ -368,6 +444,12 @@ QWidget* MainWindow::buildSearchTab() {
 
     connect(searchBox_, &QComboBox::editTextChanged, this, &MainWindow::onSearchTextChanged);
     connect(searchBox_, &QComboBox::activated, this, &MainWindow::onSearchTextChanged);
+    // Enter in the search text presses Search, as long as Search can be pressed.
+    connect(searchBox_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (searchButton_->isEnabled()) {
+            searchButton_->click();
+        }
+    });
     connect(anyKeywordRadio_, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             onAnyKeywordChosen();
@@ -380,11 +462,14 @@ QWidget* MainWindow::buildSearchTab() {
         if (on)
             onAdvancedChosen();
     });
-    connect(promoHeadline_, &ClickLabel::clicked, this, &MainWindow::openHomePage);
-    connect(promoClickHere_, &ClickLabel::clicked, this, &MainWindow::openHomePage);
+    for (ClickLabel* link : {promoHeadline_, promoClickHere_}) {
+        connect(link, &ClickLabel::clicked, this, &MainWindow::openHomePage);
+        connect(link, &ClickLabel::activated, this, &MainWindow::openHomePage);
+    }
     connect(promoPicture_, &ClickLabel::clicked, this, &MainWindow::openHomePage);
     connect(promoPicture_, &ClickLabel::doubleClicked, this,
             &MainWindow::onPromoPictureDoubleClicked);
+    connect(promoPicture_, &ClickLabel::activated, this, &MainWindow::openEcardPage);
     connect(panel, &ClickPanel::clicked, this, &MainWindow::onPromoPanelClicked);
     return searchTab_;
 }
@@ -406,13 +491,13 @@ QWidget* MainWindow::buildAdvancedTab() {
         c.check->setObjectName(QString::fromLatin1(names.check));
         c.query = new QLineEdit(advancedTab_);
         c.query->setObjectName(QString::fromLatin1(names.query));
-        c.query->setMinimumWidth(140);
+        c.query->setMinimumWidth(scaled(140));
         c.query->setAccessibleName(QString::fromLatin1(row.gridName.data()) +
                                    QStringLiteral(" query"));
         c.total = makeLabel(QStringLiteral("[0]"), advancedTab_, names.total);
         c.total->setAccessibleDescription(QString::fromLatin1(row.gridName.data()) +
                                           QStringLiteral(" total"));
-        c.total->setMinimumWidth(60);
+        c.total->setMinimumWidth(scaled(60));
         const int column = gridColumn(row.place.column);
         grid->addWidget(c.check, row.place.row, column);
         grid->addWidget(c.query, row.place.row, column + 1);
@@ -424,11 +509,17 @@ QWidget* MainWindow::buildAdvancedTab() {
                 [this, id](bool on) { onEngineToggled(id, on); });
         connect(c.query, &QLineEdit::textChanged, this, [this, id] { onAdvancedQueryChanged(id); });
     }
+    // The asked engine's total stays red, the others are in the palette's text colour
+    // (markAskedEngine shows them), each readable on the tab.
+    const QFont totals = engines_[kAllEngines.front()].total->font();
+    askedTotalColor_ =
+        readableColor(QColor(255, 0, 0), pageGround_, neededContrast(totals) * kTextMargin);
+    totalColor_ = advancedTab_->palette().color(QPalette::WindowText);
     allEnginesBox_ = new QCheckBox(QStringLiteral("All En&gines"), advancedTab_);
     allEnginesBox_->setObjectName(QStringLiteral("WEngAllC"));
     grid->addWidget(allEnginesBox_, kAllEnginesPlace.row, gridColumn(kAllEnginesPlace.column));
     for (int column = 0; column < lastColumn; ++column) {
-        grid->setColumnMinimumWidth(gridColumn(column) + 3, 12);
+        grid->setColumnMinimumWidth(gridColumn(column) + 3, scaled(12));
     }
     grid->setColumnStretch(gridColumn(lastColumn) + 3, 1);
     grid->setRowStretch(lastRow + 1, 1);
@@ -445,12 +536,13 @@ QWidget* MainWindow::buildSetupTab() {
     proxyHostEdit_ = new QLineEdit(setupTab_);
     proxyHostEdit_->setObjectName(QStringLiteral("ProxyHostEdit"));
     proxyHostEdit_->setAccessibleName(QStringLiteral("Proxy Host"));
-    proxyHostEdit_->setMinimumWidth(200);
+    proxyHostEdit_->setMinimumWidth(scaled(200));
     proxyPortEdit_ = new QLineEdit(setupTab_);
     proxyPortEdit_->setObjectName(QStringLiteral("ProxyPortEdit"));
     proxyPortEdit_->setAccessibleName(QStringLiteral("Proxy Port"));
-    proxyPortEdit_->setMaximumWidth(100);
-    auto* hostLabel = makeLabel(QStringLiteral("Pro&xy Host"), setupTab_, "Label5");
+    proxyPortEdit_->setMaximumWidth(scaled(100));
+    // Its access key is "y": "x" is the Exit button's, always in reach.
+    auto* hostLabel = makeLabel(QStringLiteral("Prox&y Host"), setupTab_, "Label5");
     auto* portLabel = makeLabel(QStringLiteral("Proxy Po&rt"), setupTab_, "Label6");
     hostLabel->setBuddy(proxyHostEdit_);
     portLabel->setBuddy(proxyPortEdit_);
@@ -467,23 +559,26 @@ QWidget* MainWindow::buildAboutTab() {
     auto* col = new QVBoxLayout;
     auto* name = makeLabel(QStringLiteral("Skimora"), aboutTab_, "Label7");
     name->setFont(uiFont(32, true));
-    setTextColor(name, Qt::blue);
+    setTextColor(name, Qt::blue, pageGround_);
     auto* version = makeLabel(QStringLiteral("Version 1.0"), aboutTab_, "Label8");
     version->setFont(uiFont(11, true));
     col->addWidget(name);
     col->addWidget(version);
 
     auto* links = new QFormLayout;
-    homeLink_ = makeLink(QString::fromLatin1(MakerPages::home), "Label15", 11, Qt::blue, true);
-    downloadLink_ =
-        makeLink(QString::fromLatin1(MakerPages::download), "Label17", 11, Qt::blue, true);
-    ecardLink_ = makeLink(QString::fromLatin1(MakerPages::ecard), "Label19", 11, Qt::blue, true);
+    homeLink_ =
+        makeLink(QString::fromLatin1(MakerPages::home), "Label15", 11, Qt::blue, true, pageGround_);
+    downloadLink_ = makeLink(QString::fromLatin1(MakerPages::download), "Label17", 11, Qt::blue,
+                             true, pageGround_);
+    ecardLink_ = makeLink(QString::fromLatin1(MakerPages::ecard), "Label19", 11, Qt::blue, true,
+                          pageGround_);
     const std::pair<const char*, ClickLabel*> rows[] = {
         {"Search Engine", homeLink_}, {"Download Page", downloadLink_}, {"Free Roses", ecardLink_}};
     for (const auto& [caption, link] : rows) {
         auto* c = makeLabel(QString::fromLatin1(caption), aboutTab_);
         c->setFont(uiFont(11, true));
         link->setAccessibleDescription(c->text());
+        c->setBuddy(link);  // labels the link to assistive tools
         links->addRow(c, link);
     }
     for (const auto& row : rows) {
@@ -493,15 +588,20 @@ QWidget* MainWindow::buildAboutTab() {
     col->addStretch();
     page->setLayoutLater(col);
 
-    connect(homeLink_, &ClickLabel::clicked, this, &MainWindow::openHomePage);
+    const std::pair<ClickLabel*, void (MainWindow::*)()> opens[] = {
+        {homeLink_, &MainWindow::openHomePage},
+        {downloadLink_, &MainWindow::openDownloadPage},
+        {ecardLink_, &MainWindow::openEcardPage}};
+    for (const auto& [link, open] : opens) {
+        connect(link, &ClickLabel::clicked, this, open);
+        connect(link, &ClickLabel::activated, this, open);
+    }
     connect(homeLink_, &ClickLabel::mouseMoved, this, &MainWindow::onHomeLinkHovered);
-    connect(downloadLink_, &ClickLabel::clicked, this, &MainWindow::openDownloadPage);
-    connect(ecardLink_, &ClickLabel::clicked, this, &MainWindow::openEcardPage);
     return aboutTab_;
 }
 
 QWidget* MainWindow::buildGrid() {
-    resultList_ = new QTableView;
+    resultList_ = new ResultListView;
     resultList_->setObjectName(QStringLiteral("StringGrid1"));
     resultList_->setHorizontalHeader(new ColumnTitles(resultList_));
     model_ = new ResultGridModel(grid_, resultList_);
@@ -516,16 +616,17 @@ QWidget* MainWindow::buildGrid() {
     resultList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     resultList_->setWordWrap(false);
     resultList_->setAccessibleName(QStringLiteral("Results"));
-    resultList_->setMinimumHeight(120);
-    const int rowHeight = std::max(15, resultList_->fontMetrics().height() + 3);
+    resultList_->setMinimumHeight(scaled(120));
+    const int rowHeight = std::max(scaled(15), resultList_->fontMetrics().height() + 3);
     resultList_->verticalHeader()->setMinimumSectionSize(rowHeight);
     resultList_->verticalHeader()->setDefaultSectionSize(rowHeight);
-    resultList_->setColumnWidth(0, 295);
-    resultList_->setColumnWidth(1, 347);
-    resultList_->setColumnWidth(2, 364);
+    resultList_->setTitleWidth(scaled(295));
+    resultList_->setColumnWidth(1, scaled(347));
+    resultList_->setColumnWidth(2, scaled(364));
     QPalette p = resultList_->palette();
-    p.setColor(QPalette::Base, p.color(QPalette::ToolTipBase));
-    p.setColor(QPalette::Text, p.color(QPalette::ToolTipText));
+    const TextColors note = tooltipColors(p);
+    p.setColor(QPalette::Base, note.background);
+    p.setColor(QPalette::Text, note.text);
     resultList_->setPalette(p);
     // A row opens on a double-click, and on Return or Enter for keyboard users. Not on the
     // view's `activated`: under a desktop set to open items on a single click, that comes with
@@ -574,16 +675,20 @@ QWidget* MainWindow::buildFooter() {
     auto* foot = new QWidget;
     footer_ = foot;
     auto* row = new QGridLayout(foot);
-    row->setContentsMargins(6, 2, 6, 2);
+    row->setContentsMargins(scaled(6), scaled(2), scaled(6), scaled(2));
     row->setVerticalSpacing(0);
-    statusLabel_ = makeLabel(QStringLiteral("Ready"), foot, "ProgL");
-    statusLabel_->setMinimumWidth(300);
+    // The window's status bar to screen readers, which follow it as a run goes on.
+    statusLabel_ = new AnnouncedLabel(QStringLiteral("Ready"), QAccessible::StatusBar, foot);
+    statusLabel_->setObjectName(QStringLiteral("ProgL"));
+    statusLabel_->setMinimumWidth(scaled(300));
     keepSteady(statusLabel_, statusLabel_->text());
     statusLabel_->setAccessibleDescription(QStringLiteral("Status"));
     countCaption_ = makeLabel(QStringLiteral("Count:"), foot, "Label13");
-    countLabel_ = makeLabel(QStringLiteral("[0]"), foot, "ECount");
-    setTextColor(countLabel_, Qt::blue);
-    countLabel_->setMinimumWidth(50);
+    countLabel_ = new AnnouncedLabel(QStringLiteral("[0]"), QAccessible::StaticText, foot);
+    countLabel_->setObjectName(QStringLiteral("ECount"));
+    countCaption_->setBuddy(countLabel_);  // labels the count to assistive tools
+    setTextColor(countLabel_, Qt::blue, foot->palette().color(QPalette::Window));
+    countLabel_->setMinimumWidth(scaled(50));
     keepSteady(countLabel_, widestCount(countLabel_->fontMetrics()));
     // Screen readers read the count itself as the label's name; what it counts is told apart.
     countLabel_->setAccessibleDescription(QStringLiteral("Count"));
@@ -633,6 +738,9 @@ void MainWindow::buildDialogs() {
     openDialog_->setOption(QFileDialog::HideNameFilterDetails);
     openDialog_->setDefaultSuffix(QStringLiteral("skw"));
     openDialog_->setDirectory(exeDir_);
+    for (QFileDialog* dialog : {saveDialog_, openDialog_}) {
+        new ClosesCompletionsOnHide(dialog);
+    }
 }
 
 }  // namespace skimora

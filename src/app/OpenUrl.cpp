@@ -82,10 +82,12 @@ std::optional<QUrl> urlToOpen(std::string_view address) {
     return url;
 }
 
-void openUrl(std::string_view address) {
-    if (const std::optional<QUrl> url = urlToOpen(address)) {
-        QDesktopServices::openUrl(*url);
+OpenResult openUrl(std::string_view address) {
+    const std::optional<QUrl> url = urlToOpen(address);
+    if (!url) {
+        return OpenResult::Refused;
     }
+    return QDesktopServices::openUrl(*url) ? OpenResult::Opened : OpenResult::Failed;
 }
 
 }  // namespace skimora

@@ -12,6 +12,10 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <algorithm>
+#include <cmath>
+
+#include "DesktopScale.h"
+#include "ReadableColor.h"
 
 namespace skimora {
 
@@ -63,7 +67,33 @@ public:
             drawFusionGroupBoxFrame(option, painter, widget);
             return;
         }
+        if (element == PE_FrameFocusRect) {
+            drawFocusMark(option, painter);
+            return;
+        }
         QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        // The common style draws a tab's focus mark with its own focus rectangle, past the proxy:
+        // the label goes without it, and the mark comes from here, where that style puts it.
+        if (element == CE_TabBarTabLabel && (option->state & State_HasFocus)) {
+            if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option)) {
+                QStyleOptionTab unfocused(*tab);
+                unfocused.state &= ~State_HasFocus;
+                QProxyStyle::drawControl(element, &unfocused, painter, widget);
+                const int offset = 1 + pixelMetric(PM_DefaultFrameWidth, option, widget);
+                QStyleOptionFocusRect mark;
+                mark.QStyleOption::operator=(*tab);
+                mark.rect.setRect(tab->rect.left() + 1 + offset, tab->rect.top() + offset,
+                                  tab->rect.width() - 1 - 2 * offset,
+                                  tab->rect.height() - 2 * offset);
+                drawFocusMark(&mark, painter);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
     }
 
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
@@ -82,6 +112,33 @@ public:
     }
 
 private:
+    // Where the keyboard focus is, a line round the control that stands out from the background
+    // at 3:1 at least, in the palette's highlight colour where that does (as on the usual
+    // palettes), else in a colour of its hue that does; styles' own marks can be as faint as
+    // 1.7:1. Shown once the keyboard has moved the focus, as Fusion does.
+    static void drawFocusMark(const QStyleOption* option, QPainter* painter) {
+        if (!(option->state & State_KeyboardFocusChange)) {
+            return;
+        }
+        const auto* focus = qstyleoption_cast<const QStyleOptionFocusRect*>(option);
+        const QColor background = focus && focus->backgroundColor.isValid()
+                                      ? focus->backgroundColor
+                                      : option->palette.color(QPalette::Window);
+        // A little above the mark: the control may stand on a shade the option does not name.
+        constexpr double kContrast = 3.3;
+        const QColor ink = readableOnPanels(option->palette.color(QPalette::Highlight),
+                                            option->palette, kContrast, background);
+        const int width = std::max(1, static_cast<int>(std::lround(textScale())));
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(ink, 0));
+        for (int i = 0; i < width; ++i) {
+            painter->drawRect(option->rect.adjusted(i, i, -1 - i, -1 - i));
+        }
+        painter->restore();
+    }
+
     // As Fusion draws it: the picture stretched over the frame, below the title, whose height is
     // that of the check box or of the title's text, whichever is taller.
     void drawFusionGroupBoxFrame(const QStyleOption* option, QPainter* painter,

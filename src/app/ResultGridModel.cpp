@@ -1,5 +1,7 @@
 #include "ResultGridModel.h"
 
+#include <QTextDocument>
+
 #include "CoreText.h"
 #include "Utf8.h"
 
@@ -30,7 +32,14 @@ QVariant ResultGridModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::ToolTipRole && grid_.cell(index.column(), row).empty()) {
         return {};
     }
-    return shownText(index.column(), row);
+    const QString shown = shownText(index.column(), row);
+    if (role == Qt::ToolTipRole && Qt::mightBeRichText(shown)) {
+        // A tooltip reads text that looks like markup as markup; a page's title is shown as the
+        // characters it holds.
+        return QStringLiteral("<p style='white-space:pre'>") + shown.toHtmlEscaped() +
+               QStringLiteral("</p>");
+    }
+    return shown;
 }
 
 qint64 ResultGridModel::cellKey(int col, int row) const {

@@ -7,6 +7,8 @@
 #include "HelpWindow.h"
 #include "MainWindow.h"
 #include "ProgramStyle.h"
+#include "StandardStreams.h"
+#include "WindowSystemStart.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ void print(std::FILE* to, const QString& text) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    skimora::ensureStandardDescriptors();  // before anything opens a file
     // --help and --version are answered before the window system is reached, so that they work
     // where there is no display.
     skimora::CommandLine commandLine;
@@ -45,7 +48,9 @@ int main(int argc, char* argv[]) {
             break;  // read again once Qt has taken out its own options
     }
 
+    skimora::WindowSystemStart windowSystem;
     QApplication app(argc, argv);
+    windowSystem.connected();
     if (commandLine.read(QCoreApplication::arguments()) != skimora::CommandLine::Request::Run) {
         print(stderr, QStringLiteral("skimora: ") + commandLine.mistake() +
                           QStringLiteral("\nTry 'skimora --help'."));

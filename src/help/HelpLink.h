@@ -1,23 +1,17 @@
 #pragma once
 
-#include <QLabel>
+#include "LinkLabel.h"
 
 namespace skimora {
 
-// A green underlined word of the help pages. A followable one reports clicks and can be
-// reached with Tab and followed with Enter or Space; a plain one only looks like a link.
-class HelpLink : public QLabel {
+// A green underlined word of the help pages, in a green readable on the background it stands on.
+// A followable one leads to a page, from a click or from the keyboard (clicked() stands for
+// both); a plain one only looks like a link.
+class HelpLink : public LinkLabel {
     Q_OBJECT
 public:
-    HelpLink(const QString& text, const QFont& base, bool followable, QWidget* parent = nullptr);
-
-signals:
-    void clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    HelpLink(const QString& text, const QFont& base, bool followable, const QColor& background,
+             QWidget* parent = nullptr);
 };
 
 }  // namespace skimora

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <QLabel>
 #include <QObject>
+#include <QScrollArea>
 #include <QString>
 
 #include "HelpLink.h"
 
 class QBoxLayout;
 class QHBoxLayout;
-class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
@@ -22,17 +23,50 @@ enum class HelpLineStyle {
     Small,    // small print, bold 11 px
 };
 
-// The system's UI font family at a fixed pixel size.
+// The application font at a stated pixel size, scaled to the desktop's text size.
 QFont helpFont(int pixelSize, bool bold);
 QFont helpLineFont(HelpLineStyle style);
 
-// A blue bold heading.
-QLabel* makeHelpHeading(const QString& text, int pixelSize, const QString& name);
+// The green of the link words, readable on the background they stand on.
+QColor helpLinkColor(const QColor& background, const QFont& font);
+
+// A page's blue bold heading; to screen readers a heading.
+class HelpHeading : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+};
+
+// A blue bold line: a page's heading, or (heading false) a plain line in the headings' look.
+QLabel* makeHelpHeading(const QString& text, int pixelSize, const QString& name,
+                        const QColor& background, bool heading = true);
+
+// One paragraph of a page's box: its lines, as they are laid out, and its text as one piece, so
+// that screen readers read its sentences whole; the links and pictures in it are its parts.
+class HelpParagraph : public QWidget {
+    Q_OBJECT
+public:
+    explicit HelpParagraph(QWidget* parent = nullptr);
+
+    QVBoxLayout* lines() const { return lines_; }
+    QString sentences() const { return sentences_.simplified(); }
+    const QList<QWidget*>& parts() const { return parts_; }
+
+    void addText(const QString& s) { sentences_ += s; }
+    void endLine() { sentences_ += u' '; }
+    void addPart(QWidget* w) { parts_ << w; }
+
+private:
+    QVBoxLayout* lines_;
+    QString sentences_;
+    QList<QWidget*> parts_;
+};
 
 // One line of a page, built from left to right out of plain text, link words and widgets.
 class HelpLine {
 public:
-    HelpLine(QHBoxLayout* row, HelpLineStyle style) : row_(row), style_(style) {}
+    HelpLine(QHBoxLayout* row, HelpLineStyle style, HelpParagraph* paragraph, QColor background)
+        : row_(row), style_(style), paragraph_(paragraph), background_(background) {}
 
     HelpLine& text(const QString& s);
     // Plain text the reader may want to copy, such as an address.
@@ -56,12 +90,14 @@ private:
 
     QHBoxLayout* row_;
     HelpLineStyle style_;
+    HelpParagraph* paragraph_;
+    QColor background_;
 };
 
-// The lines of a column of a page's box, top to bottom.
+// The lines of a column of a page's box, top to bottom, in paragraphs that a gap ends.
 class HelpBox {
 public:
-    explicit HelpBox(QVBoxLayout* column) : column_(column) {}
+    HelpBox(QVBoxLayout* column, QColor background) : column_(column), background_(background) {}
 
     HelpLine line(HelpLineStyle style = HelpLineStyle::Text);
     void text(const QString& s) { line().text(s); }
@@ -75,6 +111,19 @@ public:
 
 private:
     QVBoxLayout* column_;
+    QColor background_;
+    HelpParagraph* paragraph_ = nullptr;  // the one lines go into now
+};
+
+// The framed box of a topic page. It scrolls when a large font makes the text outgrow it, and
+// takes the keyboard focus only then, for the arrow and page keys; it is named after its page.
+class HelpTextBox : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit HelpTextBox(QWidget* parent = nullptr);
+
+protected:
+    bool event(QEvent* event) override;
 };
 
 struct HelpTopicNames {
@@ -86,7 +135,7 @@ struct HelpTopicNames {
 };
 
 // A topic page: the heading and the four buttons in a row at the top, under them the framed
-// box with the page's text. The box scrolls when a large font makes the text outgrow it.
+// box with the page's text.
 struct HelpTopic {
     QWidget* panel;
     QPushButton* contents;

@@ -1,21 +1,15 @@
 // The pages on the main window's buttons: Search (with Research), Stop, Skip and Exit.
-#include <QToolButton>
-
 #include "HelpPageKit.h"
+#include "HelpPicture.h"
 #include "HelpWindow.h"
 
 namespace skimora {
 
 namespace {
 
-// A flat picture of one of the main window's buttons, shown inside the text; it does nothing.
 QToolButton* makeButtonPicture(const char* name, const QString& what) {
-    auto* b = new QToolButton;
+    auto* b = new HelpButtonPicture;
     b->setObjectName(QString::fromLatin1(name));
-    b->setAutoRaise(true);
-    b->setFixedSize(31, 25);
-    b->setIconSize(QSize(22, 18));
-    b->setFocusPolicy(Qt::NoFocus);
     b->setAccessibleName(what);
     return b;
 }

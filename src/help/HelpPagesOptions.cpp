@@ -1,4 +1,5 @@
 // The pages on the three search options and on the proxy setup.
+#include "DesktopScale.h"
 #include "HelpPageKit.h"
 #include "HelpPicture.h"
 #include "HelpWindow.h"
@@ -24,7 +25,7 @@ void simpleSteps(HelpBox& steps, const QString& option) {
 }
 
 HelpPicture* makeTabPicture(const char* name, QSize box, const QString& what) {
-    auto* picture = new HelpPicture(box);
+    auto* picture = new HelpPicture(scaled(box));
     picture->setObjectName(QString::fromLatin1(name));
     picture->setAccessibleName(what);
     return picture;

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "DesktopScale.h"
+
 namespace skimora {
 
 HelpPicture::HelpPicture(QSize boxSize, QWidget* parent) : QFrame(parent), boxSize_(boxSize) {
@@ -29,6 +31,13 @@ void HelpPicture::paintEvent(QPaintEvent* event) {
     const QRect inside = contentsRect();
     painter.setClipRect(inside);
     painter.drawPixmap(inside.topLeft(), picture_);
+}
+
+HelpButtonPicture::HelpButtonPicture(QWidget* parent) : QToolButton(parent) {
+    setAutoRaise(true);
+    setFixedSize(scaled(QSize(31, 25)));
+    setIconSize(scaled(QSize(22, 18)));
+    setFocusPolicy(Qt::NoFocus);
 }
 
 }  // namespace skimora

@@ -1,14 +1,18 @@
 #include "HelpWindow.h"
 
-#include <QAccessibleWidget>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWindow>
 
+#include "DesktopScale.h"
+#include "HelpAccessible.h"
 #include "HelpPageKit.h"
 #include "HelpPicture.h"
+#include "ScreenPlacement.h"
 
 namespace skimora {
 
@@ -17,36 +21,26 @@ namespace {
 const QPoint kStartPosition(87, 103);
 const QSize kStartOuterSize(670, 433);
 
-// Qt's accessible interface for a plain widget says "client area" (a filler on the desktop's
-// accessibility bus) even for a top-level window, so a screen reader would not announce the
-// help window. It is a window, named by its caption.
-QAccessibleInterface* helpWindowAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String(HelpWindow::staticMetaObject.className())) {
-        if (auto* window = qobject_cast<HelpWindow*>(object)) {
-            return new QAccessibleWidget(window, QAccessible::Window);
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
-    static const bool accessibleAsWindow = [] {
-        QAccessible::installFactory(helpWindowAccessible);
-        return true;
-    }();
-    (void)accessibleAsWindow;
+    installHelpAccessibility();
     setObjectName(QStringLiteral("HelpForm"));
     setWindowTitle(QStringLiteral("HelpForm"));
+    // The caption alone does not say whose help this is.
+    setAccessibleDescription(QStringLiteral("Skimora help: a short manual in pages"));
     setFont(helpFont(11, false));
     // The window lives until the program ends; closing it only hides it.
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    pages_ = new QStackedLayout(this);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    pageHolder_ = new QWidget(this);
+    frame->addWidget(pageHolder_);
+    pages_ = new QStackedLayout(pageHolder_);
     pages_->setContentsMargins(0, 0, 0, 0);
     move(kStartPosition);
-    resize(kStartOuterSize);
+    resize(scaled(kStartOuterSize));
 }
 
 void HelpWindow::ensurePages() {
@@ -91,9 +85,10 @@ void HelpWindow::showEvent(QShowEvent* event) {
         if (QWindow* w = windowHandle()) {
             const QMargins frame = w->frameMargins();
             if (!frame.isNull()) {
-                resize(kStartOuterSize.shrunkBy(frame));
+                resize(scaled(kStartOuterSize).shrunkBy(frame));
             }
         }
+        fitWithinScreen(this, pageHolder_);
     }
     QWidget::showEvent(event);
 }
@@ -101,6 +96,15 @@ void HelpWindow::showEvent(QShowEvent* event) {
 void HelpWindow::closeEvent(QCloseEvent* event) {
     closeHelp();
     event->ignore();
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+    // As a dialog closes on Escape; keys no control took come here.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        closeHelp();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QWidget* HelpWindow::shownPage() const {
@@ -116,10 +120,30 @@ void HelpWindow::showPage(QWidget* HelpWindow::*page) {
 void HelpWindow::wireTopic(const HelpTopic& topic, Handler prev, Handler next) {
     connect(topic.contents, &QPushButton::clicked, this, &HelpWindow::showContentsPage);
     connect(topic.close, &QPushButton::clicked, this, &HelpWindow::closeHelp);
-    connect(topic.prev, &QPushButton::clicked, this, prev);
+    chainButtons_.insert(topic.panel, {topic.prev, topic.next});
+    connect(topic.prev, &QPushButton::clicked, this, [this, prev] { turnPage(prev, false); });
     if (next) {
-        connect(topic.next, &QPushButton::clicked, this, next);
+        connect(topic.next, &QPushButton::clicked, this, [this, next] { turnPage(next, true); });
     }
+}
+
+void HelpWindow::turnPage(Handler to, bool forward) {
+    // Someone paging with the keyboard presses the same button again for the next page: the
+    // focus goes to that button's place on the new page, not to its first control.
+    QWidget* focused = focusWidget();
+    const QWidget* before = pages_->currentWidget();
+    const bool onPage = focused && before && before->isAncestorOf(focused);
+    if (onPage) {
+        focused->clearFocus();  // else the page switch hands it to the new page's first control
+    }
+    (this->*to)();
+    const auto buttons = chainButtons_.value(pages_->currentWidget());
+    if (!onPage || !buttons.first) {
+        return;
+    }
+    QPushButton* same = forward ? buttons.second : buttons.first;
+    QPushButton* twin = forward ? buttons.first : buttons.second;
+    (same->isEnabled() ? same : twin)->setFocus(Qt::OtherFocusReason);
 }
 
 void HelpWindow::showContents() {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QIcon>
 #include <QPixmap>
 #include <QWidget>
+#include <utility>
 
+class QPushButton;
 class QStackedLayout;
 class QToolButton;
 
@@ -15,7 +18,7 @@ struct HelpTopic;
 // The help window: a short manual as a contents page and twelve topic pages, one shown at a
 // time. A second top-level window that lives hidden from program start to end; the main
 // window shows it from its Help menu and shares nothing else with it. Its pages are made the
-// first time they are needed.
+// first time they are needed. Escape closes it, as it does a dialog.
 class HelpWindow : public QWidget {
     Q_OBJECT
 public:
@@ -54,6 +57,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -64,6 +68,8 @@ private:
     // Contents and Close act alike on every page; "<<" and ">>" each have their own target.
     // A page without a ">>" target leaves that button unconnected.
     void wireTopic(const HelpTopic& topic, Handler prev, Handler next);
+    // A page switch from "<<" (forward false) or ">>".
+    void turnPage(Handler to, bool forward);
 
     QWidget* buildContents();
     QWidget* buildOverview();
@@ -79,7 +85,9 @@ private:
     QWidget* buildSkip();
     QWidget* buildExit();
 
+    QWidget* pageHolder_ = nullptr;  // holds the pages, one shown at a time
     QStackedLayout* pages_ = nullptr;
+    QHash<QWidget*, std::pair<QPushButton*, QPushButton*>> chainButtons_;  // "<<", ">>" by page
     bool placed_ = false;
     bool pagesMade_ = false;
 

@@ -46,6 +46,22 @@ void TestCommandLine::read_data() {
     QTest::newRow("--version among options of Qt's")
         << QStringList{"-platform", "offscreen", "--version"} << Request::Version << ""
         << "";
+    // Qt's own options are words after one dash; they are no bundles of the program's letters
+    // (-stylesheet holds an h, -reverse a v): left for Qt to take out, as unknown here.
+    QTest::newRow("-stylesheet") << QStringList{"-stylesheet", "contrast.qss"} << Request::Mistake
+                                 << ""
+                                 << "stylesheet";
+    QTest::newRow("-reverse") << QStringList{"-reverse"} << Request::Mistake << ""
+                              << "reverse";
+    QTest::newRow("-session") << QStringList{"-session", "1234abcd_5"} << Request::Mistake << ""
+                              << "session";
+    QTest::newRow("-style=") << QStringList{"-style=fusion", "list.skz"} << Request::Mistake << ""
+                             << "style";
+    QTest::newRow("-hv is no bundle") << QStringList{"-hv"} << Request::Mistake << ""
+                                      << "hv";
+    QTest::newRow("-stylesheet then -h")
+        << QStringList{"-stylesheet", "contrast.qss", "-h"} << Request::Help << ""
+        << "";
     QTest::newRow("an unknown option")
         << QStringList{"--bogus", "list.skz"} << Request::Mistake << ""
         << "bogus";

@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QUrl>
 #include <QWindow>
 
@@ -107,6 +109,10 @@ private slots:
     void accessKeysDoNotCollide();
     void promoPanelDoubleClickIsOneClick();
     void doubleClickOpensRowAddress();
+    void noBrowserIsToldInTheWindow_data();
+    void noBrowserIsToldInTheWindow();
+    void cellTooltipsShowMarkupAsCharacters_data();
+    void cellTooltipsShowMarkupAsCharacters();
     void singleClickNeverOpensRow();
     void returnOpensCurrentRow_data();
     void returnOpensCurrentRow();
@@ -541,7 +547,7 @@ void TestMainWindow::accessKeysDoNotCollide() {
         const auto at = text.indexOf(QLatin1Char('&'));
         return at >= 0 && at + 1 < text.size() ? text[at + 1].toLower() : QChar();
     };
-    // Keys always in reach: the menu bar and the tabs.
+    // Keys always in reach: the menu bar, the tabs and the captions of the buttons beside them.
     QList<QChar> global;
     for (QAction* a : f.form->menuBar()->actions()) {
         global << keyOf(a->text());
@@ -550,6 +556,15 @@ void TestMainWindow::accessKeysDoNotCollide() {
         global << keyOf(f.tabs()->tabText(i));
     }
     QVERIFY(!global.contains(QChar()));
+    QStringList captioned;
+    for (QLabel* l : f.form->findChildren<QLabel*>()) {
+        if (qobject_cast<QToolButton*>(l->buddy())) {
+            global << keyOf(l->text());
+            captioned << l->buddy()->objectName();
+        }
+    }
+    captioned.sort();
+    QCOMPARE(captioned, (QStringList{"BitBtn2", "BitBtn3", "StartBB", "StopBB"}));
     for (int i = 0; i < f.tabs()->count(); ++i) {
         QList<QChar> keys = global;
         QWidget* page = f.tabs()->widget(i);
@@ -599,6 +614,84 @@ void TestMainWindow::doubleClickOpensRowAddress() {
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, lastRow.center());
     QCOMPARE(catcher.opened.size(), 1);
     QVERIFY(f.errors.isEmpty());
+}
+
+// A desktop that takes no address (nothing installed to open it) leaves nothing to see; the window
+// says so, naming the address. An address refused for what it is stays silent.
+void TestMainWindow::noBrowserIsToldInTheWindow_data() {
+    QTest::addColumn<QString>("address");  // in the list's first row, or "" for the home link
+    QTest::addColumn<QString>("told");     // the error box's text, or "" for none
+    QTest::newRow("row") << "http://one.example/a?b=c"
+                         << "No web browser could be started to open http://one.example/a?b=c";
+    QTest::newRow("home page link")
+        << ""
+        << "No web browser could be started to open http://www.skimora.example/";
+    QTest::newRow("refused row") << "file:///etc/passwd"
+                                 << "";
+}
+
+void TestMainWindow::noBrowserIsToldInTheWindow() {
+    QFETCH(QString, address);
+    QFETCH(QString, told);
+    WindowFixture f;
+    // A handler that cannot take the address, as a desktop with no program to open it.
+    QObject nowhere;
+    for (const char* scheme : {"http", "https", "file"}) {
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &nowhere, "noSuchSlot");
+    }
+    f.form->show();
+    if (address.isEmpty()) {
+        f.tabs()->setCurrentIndex(3);
+        QTest::mouseClick(f.label("Label15"), Qt::LeftButton);
+    } else {
+        ResultGrid& g = f.form->grid();
+        g.setCells(1, {"Title", address.toStdString(), "Excite"});
+        g.appendRow();
+        auto* view = f.find<QTableView>("StringGrid1");
+        const QRect row = view->visualRect(view->model()->index(0, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
+    }
+    for (const char* scheme : {"http", "https", "file"}) {
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QCOMPARE(f.errors, told.isEmpty() ? QStringList{} : QStringList{told});
+}
+
+// A cell's tooltip shows the whole cell as the characters it holds: a title from a page that
+// looks like markup is not read as markup (no bold, no link, no picture loaded).
+void TestMainWindow::cellTooltipsShowMarkupAsCharacters_data() {
+    QTest::addColumn<QString>("title");
+    QTest::newRow("plain") << "Fish & Chips, the whole story";
+    QTest::newRow("bold and a link") << "<b>Big</b> <a href=\"http://evil.example/\">deal</a>";
+    QTest::newRow("a picture") << "<img src=\"/etc/hostname\"> found";
+    QTest::newRow("blanks kept") << "<i>two  blanks</i>";
+}
+
+void TestMainWindow::cellTooltipsShowMarkupAsCharacters() {
+    QFETCH(QString, title);
+    WindowFixture f;
+    ResultGrid& g = f.form->grid();
+    g.setCells(1, {title.toStdString(), "http://one.example/", "Lycos"});
+    g.appendRow();
+    auto* view = f.find<QTableView>("StringGrid1");
+    const QString tip = view->model()->index(0, 0).data(Qt::ToolTipRole).toString();
+    QCOMPARE(view->model()->index(0, 0).data().toString(), title);
+    if (!Qt::mightBeRichText(title)) {
+        QCOMPARE(tip, title);  // as it was
+        return;
+    }
+    QTextDocument shown;
+    shown.setHtml(tip);
+    QCOMPARE(shown.toPlainText(), title);
+    for (QTextBlock b = shown.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            QVERIFY(!format.isAnchor());
+            QVERIFY(!format.isImageFormat());
+            QCOMPARE(format.fontWeight(), shown.defaultFont().weight());
+        }
+    }
 }
 
 void TestMainWindow::promoPanelDoubleClickIsOneClick() {
@@ -677,29 +770,33 @@ void TestMainWindow::returnOpensCurrentRow() {
 void TestMainWindow::valueLabelsAreNamedByTheirText_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description");
+    // The status line and the count tell screen readers of a change at their own pace, by a
+    // name set to the text (tst_screenreader); the others leave it to the label.
+    QTest::addColumn<bool>("paced");
     QTest::newRow("count") << "ECount"
-                           << "Count";
+                           << "Count" << true;
     QTest::newRow("status") << "ProgL"
-                            << "Status";
+                            << "Status" << true;
     QTest::newRow("Infoseek total") << "NumSeekL"
-                                    << "Infoseek total";
+                                    << "Infoseek total" << false;
     QTest::newRow("HotBot total") << "NumHotBotL"
-                                  << "HotBot total";
+                                  << "HotBot total" << false;
     QTest::newRow("Yahoo total") << "NumYahooL"
-                                 << "Yahoo total";
+                                 << "Yahoo total" << false;
     QTest::newRow("home page link") << "Label15"
-                                    << "Search Engine";
+                                    << "Search Engine" << false;
     QTest::newRow("download page link") << "Label17"
-                                        << "Download Page";
+                                        << "Download Page" << false;
     QTest::newRow("e-card page link") << "Label19"
-                                      << "Free Roses";
+                                      << "Free Roses" << false;
     QTest::newRow("promotion headline") << "Label3"
-                                        << "";
+                                        << "" << false;
 }
 
 void TestMainWindow::valueLabelsAreNamedByTheirText() {
     QFETCH(QString, name);
     QFETCH(QString, description);
+    QFETCH(bool, paced);
     WindowFixture f;
     auto* label = f.label(name.toLatin1().constData());
     QVERIFY(!label->text().isEmpty());
@@ -710,7 +807,9 @@ void TestMainWindow::valueLabelsAreNamedByTheirText() {
     // the change only while its name is not set over its text; offscreen there is no bridge.)
     label->setText(QStringLiteral("405"));
     QCOMPARE(accessibleText(label, QAccessible::Name), QStringLiteral("405"));
-    QVERIFY(label->accessibleName().isEmpty());
+    if (!paced) {
+        QVERIFY(label->accessibleName().isEmpty());
+    }
 }
 
 namespace {

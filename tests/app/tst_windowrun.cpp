@@ -2,10 +2,13 @@
 // and what the user can do while a page is being fetched.
 #include <QAccessible>
 #include <QAction>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
+#include <QTimer>
 
 #include "EncodeUrl.h"
 #include "HelpWindow.h"
@@ -52,6 +55,7 @@ private slots:
     void yahooAddressJoinsHistoryNotSearchText();
     void stopDuringFetchEnablesSearchAndIgnoresSecondRun();
     void conversionErrorReachesErrorBox();
+    void errorBoxShowsMarkupAsCharacters();
     void loadDuringRunRefillsAcceptanceList();
     void exitDuringRunWritesSettings();
     void closeDuringRunEndsWithoutRequests();
@@ -79,8 +83,11 @@ void TestWindowRun::searchFillsGridRowByRow() {
     QCOMPARE(view->model()->index(1, 2).data().toString(), QStringLiteral("Excite"));
     QCOMPARE(f.label("ECount")->text(), QStringLiteral("2"));
     QCOMPARE(f.label("NumExciteL")->text(), QStringLiteral("[2]"));
-    // The last engine asked keeps its label red; Search stays disabled, Stop enabled.
-    QCOMPARE(f.color("NumExciteL"), QColor(255, 0, 0));
+    // The last engine asked keeps its label red (a red dark enough to read on the tab); Search
+    // stays disabled, Stop enabled.
+    QCOMPARE(f.color("NumExciteL").hslHue(), 0);
+    QCOMPARE(f.color("NumExciteL").hslSaturation(), 255);
+    QVERIFY(f.color("NumExciteL") != f.color("NumSeekL"));
     QCOMPARE(f.color("NumSeekL"), QColor(0, 0, 0));
     QVERIFY(!f.button("StartBB")->isEnabled());
     QVERIFY(f.button("StopBB")->isEnabled());
@@ -239,6 +246,41 @@ void TestWindowRun::conversionErrorReachesErrorBox() {
     // The failure ended the run: a new one starts.
     f.form->onSearchClicked();
     QCOMPARE(f.http.requests.size(), std::size_t(2));
+}
+
+// A failure's message can carry a page's text. The error box shows it as the characters it
+// holds: no bold, and no link that would open the server's address.
+void TestWindowRun::errorBoxShowsMarkupAsCharacters() {
+    WindowFixture f;
+    ErrorBox::setReporter({});  // the real box
+    f.check("WEngInfoC")->click();
+    f.check("WEngAllC")->click();
+    f.combo()->setEditText("fish");
+    const std::string total = "<b>12</b><a href=\"http://evil.example/\">thousand</a>";
+    f.http.pageFor = [&](const std::string&) { return "Infoseek found " + total + "\n"; };
+    const QString message = QString::fromStdString("'" + total + "' is not a valid integer value");
+    QString shownText;
+    Qt::TextFormat shownAs = Qt::AutoText;
+    int shownWidth = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (label) {
+            shownText = label->text();
+            shownAs = label->textFormat();
+            label->setWordWrap(false);  // measured on one line
+            shownWidth = label->sizeHint().width();
+        }
+        box->accept();
+    });
+    f.form->onSearchClicked();
+    QVERIFY(Qt::mightBeRichText(message));  // what the box would have taken for markup
+    QCOMPARE(shownText, message);
+    QCOMPARE(shownAs, Qt::PlainText);
+    // Laid out as its characters, tags and all, not as "12thousand".
+    QFontMetrics metrics(QApplication::font("QMessageBoxLabel"));
+    QVERIFY(shownWidth >= metrics.horizontalAdvance(message) * 9 / 10);
 }
 
 void TestWindowRun::loadDuringRunRefillsAcceptanceList() {

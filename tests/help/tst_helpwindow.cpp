@@ -1,6 +1,7 @@
 // The help window: its page chain, the contents, the cross-references, closing and showing
 // it again, and the pictures the main window hands in. Driven by clicks on the controls.
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -10,6 +11,7 @@
 #include <QWindow>
 #include <memory>
 
+#include "HelpPageKit.h"
 #include "HelpPicture.h"
 #include "HelpWindow.h"
 
@@ -54,7 +56,10 @@ const Topic kTopics[] = {
     {"hpanel12", "Exit", "Button22", "helpprev12", "helpnext12", "Button27", {"Label124"}},
 };
 
-const QColor kLinkGreen(0, 128, 0);
+// The links' green, or a shade of it that reads on the ground it stands on.
+bool isLinkGreen(const QColor& c) {
+    return c.hslHue() == 120 && c.hslSaturation() == 255;
+}
 
 }  // namespace
 
@@ -104,6 +109,19 @@ private slots:
     void tabPicturesShownUnscaledFromTopLeft();
     void buttonPicturesTakeTheMainWindowIcons();
     void screenReadersSeeAWindow();
+    void escapeClosesTheWindow_data();
+    void escapeClosesTheWindow();
+    void pagingKeepsTheFocusOnItsButton_data();
+    void pagingKeepsTheFocusOnItsButton();
+    void tabOrderComesBackToItsStart_data();
+    void tabOrderComesBackToItsStart();
+    void boxTakesTheFocusOnlyWhenItScrolls();
+    void headingsAreHeadings_data();
+    void headingsAreHeadings();
+    void paragraphsReadAsSentences_data();
+    void paragraphsReadAsSentences();
+    void linksAreLinksToAssistiveTools_data();
+    void linksAreLinksToAssistiveTools();
 
 private:
     void click(const QString& name);
@@ -291,7 +309,7 @@ void TestHelpForm::contentsEntries() {
     QVERIFY(control("HPanel0")->isAncestorOf(label));
     QCOMPARE(label->text(), caption);
     QVERIFY(label->font().underline());
-    QCOMPARE(label->palette().color(QPalette::WindowText), kLinkGreen);
+    QVERIFY(isLinkGreen(label->palette().color(QPalette::WindowText)));
     CLICK(entry);
     EXPECT_PAGE(panel);
 }
@@ -356,7 +374,7 @@ void TestHelpForm::crossReferences() {
     QVERIFY(page->isAncestorOf(label));
     QCOMPARE(label->text(), caption);
     QVERIFY(label->font().underline());
-    QCOMPARE(label->palette().color(QPalette::WindowText), kLinkGreen);
+    QVERIFY(isLinkGreen(label->palette().color(QPalette::WindowText)));
     CLICK(link);
     EXPECT_PAGE(panel);
 }
@@ -418,7 +436,7 @@ void TestHelpForm::wordsWithoutAction() {
     if (auto* label = qobject_cast<QLabel*>(w)) {
         QCOMPARE(label->text(), caption);
         QVERIFY(label->font().underline());
-        QCOMPARE(label->palette().color(QPalette::WindowText), kLinkGreen);
+        QVERIFY(isLinkGreen(label->palette().color(QPalette::WindowText)));
     }
     CLICK(word);
     QTest::keyClick(w, Qt::Key_Return);
@@ -609,6 +627,248 @@ void TestHelpForm::screenReadersSeeAWindow() {
     HelpWindow another;
     QCOMPARE(QAccessible::queryAccessibleInterface(&another)->role(), QAccessible::Window);
     QVERIFY(!another.isVisible());
+}
+
+void TestHelpForm::escapeClosesTheWindow_data() {
+    QTest::addColumn<QStringList>("route");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("contents page, on an entry") << QStringList{} << "Label5";
+    QTest::newRow("topic page, on a button") << QStringList{"Label3"} << "Helpnext2";
+    QTest::newRow("topic page, on a link") << QStringList{"Label121"} << "Label134";
+}
+
+void TestHelpForm::escapeClosesTheWindow() {
+    QFETCH(QStringList, route);
+    QFETCH(QString, focused);
+    follow(route);
+    const QString page = form_->shownPage()->objectName();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QWidget* w = control(focused);
+    w->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w, Qt::Key_Escape);
+    QVERIFY(form_->isHidden());
+    QCOMPARE(form_->shownPage()->objectName(), page);  // as Close leaves it
+}
+
+// Paging with the keyboard: the focus stays on the button pressed, on the new page, so that the
+// next press goes on the same way; where that button is not enabled, its twin takes the focus.
+void TestHelpForm::pagingKeepsTheFocusOnItsButton_data() {
+    QTest::addColumn<QStringList>("route");
+    QTest::addColumn<QStringList>("presses");  // each pressed with Space where the focus is
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<QString>("disabled");  // a button made unavailable first, if any
+    QTest::newRow(">> twice from Overview")
+        << QStringList{"Label2"} << QStringList{"HelpNext1", ""} << "Hpanel3"
+        << "helpnext3"
+        << "";
+    QTest::newRow("<< twice from Exit")
+        << QStringList{"Label124"} << QStringList{"helpprev12", ""} << "Hpanel10"
+        << "helpprev10"
+        << "";
+    QTest::newRow("<< on Overview to Any Keyword")
+        << QStringList{"Label2"} << QStringList{"Helpprev1"} << "hpanel5"
+        << "helpprev5"
+        << "";
+    QTest::newRow(">> onto a page whose >> is not available")
+        << QStringList{"Label123"} << QStringList{"helpnext11"} << "hpanel12"
+        << "helpprev12"
+        << "helpnext12";
+    QTest::newRow(">> on Exit leads nowhere and keeps the focus")
+        << QStringList{"Label124"} << QStringList{"helpnext12"} << "hpanel12"
+        << "helpnext12"
+        << "";
+}
+
+void TestHelpForm::pagingKeepsTheFocusOnItsButton() {
+    QFETCH(QStringList, route);
+    QFETCH(QStringList, presses);
+    QFETCH(QString, page);
+    QFETCH(QString, focused);
+    QFETCH(QString, disabled);
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    if (!disabled.isEmpty()) {
+        control(disabled)->setEnabled(false);
+    }
+    follow(route);
+    for (const QString& button : presses) {
+        if (!button.isEmpty()) {
+            control(button)->setFocus(Qt::TabFocusReason);
+        }
+        QWidget* at = QApplication::focusWidget();
+        QVERIFY(at);
+        QTest::keyClick(at, Qt::Key_Space);
+    }
+    EXPECT_PAGE(page);
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+}
+
+void TestHelpForm::tabOrderComesBackToItsStart_data() {
+    QTest::addColumn<QStringList>("route");
+    QTest::addColumn<QStringList>("stops");
+    QTest::newRow("contents") << QStringList{}
+                              << QStringList{"Label2",   "Label3",   "Label4",   "Label5",
+                                             "Label79",  "Label109", "Label112", "Label113",
+                                             "Label121", "Label122", "Label123", "Label124"};
+    QTest::newRow("Overview, no links")
+        << QStringList{"Label2"} << QStringList{"Hcontentsb", "Helpprev1", "HelpNext1", "Button8"};
+    QTest::newRow("Search, three links")
+        << QStringList{"Label121"} << QStringList{"Button17", "helpprev9", "helpnext9", "Button21",
+                                                  "Label133", "Label134",  "Label135"};
+}
+
+void TestHelpForm::tabOrderComesBackToItsStart() {
+    QFETCH(QStringList, route);
+    QFETCH(QStringList, stops);
+    follow(route);
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QWidget* start = control(stops.first());
+    start->setFocus(Qt::TabFocusReason);
+    QStringList walked{start->objectName()};
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        QVERIFY(now);
+        if (now == start) {
+            break;
+        }
+        walked << now->objectName();
+    }
+    QCOMPARE(walked, stops);
+}
+
+// The box of a page is a stop of the Tab order only where it has something to scroll; then it is
+// named after its page.
+void TestHelpForm::boxTakesTheFocusOnlyWhenItScrolls() {
+    CLICK("Label2");
+    auto* box = form_->shownPage()->findChild<HelpTextBox*>();
+    QVERIFY(box);
+    QCOMPARE(box->focusPolicy(), Qt::NoFocus);
+    form_->resize(form_->width(), form_->minimumSizeHint().height());
+    QTRY_VERIFY(box->focusPolicy() & Qt::TabFocus);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Overview"));
+    QCOMPARE(iface->role(), QAccessible::Pane);
+    form_->resize(form_->width() + 400, 900);
+    QTRY_COMPARE(box->focusPolicy(), Qt::NoFocus);
+}
+
+void TestHelpForm::headingsAreHeadings_data() {
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("contents") << "HPanel0Head"
+                              << "Table of Contents";
+    for (const Topic& t : kTopics) {
+        QTest::newRow(t.panel) << QString::fromLatin1(t.panel) + QStringLiteral("Head")
+                               << QString::fromLatin1(t.heading);
+    }
+}
+
+void TestHelpForm::headingsAreHeadings() {
+    QFETCH(QString, heading);
+    QFETCH(QString, text);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control(heading));
+    QCOMPARE(iface->role(), QAccessible::Heading);
+    QCOMPARE(iface->text(QAccessible::Name), text);
+    // The version line under the contents' heading looks like one but is none.
+    QCOMPARE(QAccessible::queryAccessibleInterface(control("HPanel0Version"))->role(),
+             QAccessible::StaticText);
+    QCOMPARE(QAccessible::queryAccessibleInterface(form_.get())->text(QAccessible::Description),
+             QStringLiteral("Skimora help: a short manual in pages"));
+}
+
+// A paragraph of a page reads as its sentences, whole, over the lines it is laid out in; its
+// links and pictures are its parts, the words that only look like links are text.
+void TestHelpForm::paragraphsReadAsSentences_data() {
+    QTest::addColumn<QStringList>("route");
+    QTest::addColumn<QString>("inside");  // a control in the paragraph, or the page for its first
+    QTest::addColumn<QString>("sentences");
+    QTest::addColumn<QStringList>("parts");
+    QTest::newRow("Overview, over two lines")
+        << QStringList{"Label2"} << "Hpanel1"
+        << "Skimora is a meta-search tool: it sends your search to several web search engines at "
+           "once and gathers what they find into one list. With Skimora you can"
+        << QStringList{};
+    QTest::newRow("links inside")
+        << QStringList{"Label3"} << "Label46"
+        << "Skimora searches in one of two basic modes: the Simple mode and the Advanced Mode."
+        << QStringList{"Label46"};
+    QTest::newRow("links over lines")
+        << QStringList{"Label3"} << "Label49"
+        << "The Simple mode has two options, Any Keyword and All Keywords: Any Keyword: finds the "
+           "documents that contain one or more of your keywords. With All Keywords you get only "
+           "the documents that contain all of your keywords."
+        << QStringList{"Label49", "Label51", "Label15", "Label16"};
+    QTest::newRow("steps with a picture")
+        << QStringList{"Label121"} << "StartPicture"
+        << "To start a search: 1. Choose Any Keyword, All Keywords, or Advanced on the \"Search\" "
+           "tab. 2. Tick the "
+           "engines you want, or \"All Engines\", on the \"Advanced\" tab. 3. Type your "
+           "keywords into the Search box, or, for Advanced, a search into each engine's box. 4. "
+           "Press Search"
+        << QStringList{"Label133", "Label134", "Label135", "StartPicture"};
+}
+
+void TestHelpForm::paragraphsReadAsSentences() {
+    QFETCH(QStringList, route);
+    QFETCH(QString, inside);
+    QFETCH(QString, sentences);
+    QFETCH(QStringList, parts);
+    follow(route);
+    QWidget* in = control(inside);
+    QVERIFY(in);
+    auto* paragraph = qobject_cast<HelpParagraph*>(in->parentWidget());
+    if (!paragraph) {
+        paragraph = in->findChild<HelpParagraph*>();
+    }
+    QVERIFY(paragraph);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(paragraph);
+    QCOMPARE(iface->role(), QAccessible::Paragraph);
+    QCOMPARE(iface->text(QAccessible::Name), sentences);
+    QStringList found;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* part = iface->child(i);
+        found << part->object()->objectName();
+        QCOMPARE(iface->indexOfChild(part), i);
+        QCOMPARE(part->parent()->object(), static_cast<QObject*>(paragraph));
+        QVERIFY(part->role() == QAccessible::Link || part->role() == QAccessible::Graphic);
+    }
+    QCOMPARE(found, parts);
+}
+
+void TestHelpForm::linksAreLinksToAssistiveTools_data() {
+    QTest::addColumn<QStringList>("route");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("panel");  // where its press leads, or "" for a word without action
+    QTest::newRow("contents entry") << QStringList{} << "Label109"
+                                    << "hpanel6";
+    QTest::newRow("cross-reference") << QStringList{"Label121"} << "Label133"
+                                     << "hpanel5";
+    QTest::newRow("word without action") << QStringList{"Label122"} << "SkipW10"
+                                         << "";
+}
+
+void TestHelpForm::linksAreLinksToAssistiveTools() {
+    QFETCH(QStringList, route);
+    QFETCH(QString, link);
+    QFETCH(QString, panel);
+    follow(route);
+    auto* label = qobject_cast<QLabel*>(control(link));
+    QVERIFY(label);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(label);
+    QCOMPARE(iface->text(QAccessible::Name), label->text().simplified());
+    if (panel.isEmpty()) {
+        QCOMPARE(iface->role(), QAccessible::StaticText);
+        QVERIFY(!iface->state().focusable);
+        return;
+    }
+    QCOMPARE(iface->role(), QAccessible::Link);
+    QVERIFY(iface->state().focusable);
+    QVERIFY(iface->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_PAGE(panel);
 }
 
 QTEST_MAIN(TestHelpForm)
