@@ -15,22 +15,13 @@
 
 #include "AccessChecks.h"
 #include "MakerPages.h"
+#include "support/UrlCatcher.h"
 #include "support/WindowFixture.h"
 
 using namespace skimora;
 using namespace skimora::test;
 
 namespace {
-
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open"); }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 bool showActive(WindowFixture& f) {
     f.form->show();

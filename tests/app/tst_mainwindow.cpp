@@ -25,29 +25,11 @@
 #include "ResultGridModel.h"
 #include "ResultListFile.h"
 #include "Settings.h"
+#include "support/UrlCatcher.h"
 #include "support/WindowFixture.h"
 
 using namespace skimora;
 using namespace skimora::test;
-
-// Receives what openUrl hands to the desktop.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    UrlCatcher() {
-        for (const char* s : {"http", "https", "file", "mailto", "javascript", "ftp"}) {
-            QDesktopServices::setUrlHandler(QString::fromLatin1(s), this, "open");
-        }
-    }
-    ~UrlCatcher() override {
-        for (const char* s : {"http", "https", "file", "mailto", "javascript", "ftp"}) {
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(s));
-        }
-    }
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "OpenUrl.h"
 #include "ResultListFile.h"
 #include "support/PipeWriterLater.h"
+#include "support/UrlCatcher.h"
 #include "support/WindowFixture.h"
 
 using namespace skimora;
@@ -43,23 +44,6 @@ QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
-
-// Receives what openUrl hands to the desktop for http and https addresses.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    UrlCatcher() {
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
-    }
-    ~UrlCatcher() override {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    }
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 void fillTwoRows(ResultGrid& g) {
     g.setCell(0, 1, "Fish & Chips");
