@@ -29,8 +29,8 @@ public slots:
     void open(const QUrl& url) { opened << url; }
 
 private:
-    static constexpr const char* kSchemes[] = {"http", "https", "file", "mailto", "javascript",
-                                               "ftp"};
+    static constexpr const char* kSchemes[] = {"http",   "https",      "file",
+                                               "mailto", "javascript", "ftp"};
 };
 
 }  // namespace skimora::test
