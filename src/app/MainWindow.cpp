@@ -96,8 +96,8 @@ void MainWindow::setUpStartState() {
     settingsPath_ =
         options_.settingsPath.isEmpty() ? defaultSettingsPath(iniName) : options_.settingsPath;
     // Without a file of the user's own, the installed default: Exit writes the user's file.
-    settingsRead_ = readSettingsFile(
-        options_.settingsPath.isEmpty() ? settingsPathToRead(iniName) : settingsPath_);
+    settingsRead_ = readSettingsFile(options_.settingsPath.isEmpty() ? settingsPathToRead(iniName)
+                                                                     : settingsPath_);
     const ProxySettings proxy = settingsRead_.shown();
     proxyHostEdit_->setText(proxy.host);
     proxyPortEdit_->setText(proxy.port);
