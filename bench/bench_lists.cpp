@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -68,7 +69,10 @@ std::size_t readRaw(const std::string& path) {
 // One call as a child: "--save N PATH", "--write N PATH", "--load N PATH" or "--read PATH".
 // Says "seconds S" for the call alone, and a load also "grew BYTES", the growth of the peak
 // resident memory over the load.
-int child(const std::vector<std::string>& args) {
+int child(int argc, char** argv, const std::vector<std::string>& args) {
+    // Inside a Qt program, as the window and skimora-cli save and load: Qt's own start is
+    // over before the user's first save.
+    const QCoreApplication app(argc, argv);
     const std::string& mode = args[0];
     const std::string& path = args.back();
     const int results = args.size() == 3 ? std::stoi(args[1]) : 0;
@@ -167,14 +171,15 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         if (!args.empty() && args[0] != "--quick") {
-            return child(args);
+            return child(argc, argv, args);
         }
         const bool quick = !args.empty();
         printNote(
-            "result lists: each save, load, write() and read() in a child process of its "
-            "own, timed by the wall clock around the one call; rounds interleaved, "
-            "medians; the files in the system's temporary folder; memory: the growth of "
-            "the loading child's peak resident memory (VmHWM, reset before the load)");
+            "result lists: each save, load, write() and read() in a Qt Core program of "
+            "its own (a child started for that one call), timed by the wall clock around "
+            "the call; rounds interleaved, medians; the files in the system's temporary "
+            "folder; memory: the growth of the loading child's peak resident memory "
+            "(VmHWM, reset before the load)");
         benchList({5000, true}, quick ? 3 : 11);
         benchList({100000, true}, quick ? 3 : 11);
         benchList({kMaxListRows - 2, false}, 3);  // the most a list file holds
