@@ -137,14 +137,14 @@ void benchList(const ListSize& list, int rounds) {
     const std::string count = std::to_string(list.results);
     const std::string saved = folder.file("list.skz");
     const std::string raw = folder.file("raw.skz");
-    std::vector<double> save, write, load, read, grew;
+    std::vector<double> saves, writes, loads, reads, grew;
     for (int r = 0; r < rounds; ++r) {
-        save.push_back(said(runChild({self, "--save", count, saved}), "seconds"));
-        write.push_back(said(runChild({self, "--write", count, raw}), "seconds"));
+        saves.push_back(said(runChild({self, "--save", count, saved}), "seconds"));
+        writes.push_back(said(runChild({self, "--write", count, raw}), "seconds"));
         const ChildRun loaded = runChild({self, "--load", count, saved});
-        load.push_back(said(loaded, "seconds"));
+        loads.push_back(said(loaded, "seconds"));
         grew.push_back(said(loaded, "grew"));
-        read.push_back(said(runChild({self, "--read", saved}), "seconds"));
+        reads.push_back(said(runChild({self, "--read", saved}), "seconds"));
     }
     const double fileSize = static_cast<double>(fileBytes(saved).size());
     if (fileBytes(saved) != fileBytes(raw)) {
@@ -159,9 +159,9 @@ void benchList(const ListSize& list, int rounds) {
                   time ? duration(base) : mebibytes(base), ratio,
                   list.targets ? "<= " + ratioText(target) : "", ratio <= target});
     };
-    row("save a " + rows, median(save), "write() and fsync() of the same bytes", median(write), 2.0,
-        true);
-    row("load a " + rows, median(load), "read() of the file", median(read), 3.0, true);
+    row("save a " + rows, median(saves), "write() and fsync() of the same bytes", median(writes),
+        2.0, true);
+    row("load a " + rows, median(loads), "read() of the file", median(reads), 3.0, true);
     row("memory of loading a " + rows, median(grew), "the file's size", fileSize, 2.0, false);
 }
 
