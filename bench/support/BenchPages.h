@@ -30,7 +30,7 @@ inline constexpr int kEngineSizeHits = 100;
 
 // A page of kEngineSizeHits hits as large as engines send (`bytes`, about 117 to 165 KB):
 // beside each hit the markup an engine sends with it (its address shown again, links to the
-// cached and similar pages, tracking data), and ahead of the hits style and script lines.
+// cached and similar pages, a tracking script), and style lines ahead of the hits.
 BenchPage engineSizePage(EngineId engine, std::size_t bytes);
 
 // A page of at least `bytes` whose hits repeat 2000 distinct addresses, for a row that shows
