@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in their own Release build folder (build/bench), runs them all and
 # prints one table: every figure beside its baseline, measured in the same run, their ratio
-# and the figure's target. --quick takes fewer samples. Needs curl (/usr/bin/curl) for the
-# whole-search figures and xvfb-run for the start-up figures under Xvfb; scripts/install-deps.sh
-# installs both. Without xvfb-run the Xvfb rows are left out, with a note that says so.
+# and the figure's target ("-" for a row to watch, which has none), then notes on what each
+# row measured. --quick takes fewer samples. Needs curl (/usr/bin/curl) for the whole-search
+# figures and xvfb-run for the start-up figures under Xvfb; scripts/install-deps.sh installs
+# both. Without xvfb-run the Xvfb rows are left out, with a note that says so.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +18,7 @@ cmake --build "$build" --parallel --target skimora_benchmarks
 export QT_QPA_PLATFORM=offscreen
 results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
-benches="bench_harvest bench_view bench_run bench_startup bench_cli"
+benches="bench_readers bench_lists bench_search bench_startup"
 status=0
 for bench in $benches; do
   echo "running $bench ..." >&2

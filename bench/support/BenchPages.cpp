@@ -4,6 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "EngineSearch.h"
 #include "ResultsPage.h"
 
 namespace skimora::bench {
@@ -24,6 +25,43 @@ const engines::Corpus& corpus() {
     return c;
 }
 
+std::string render(EngineId engine, const std::vector<const engines::CorpusPage*>& hits) {
+    static const std::vector<std::string_view> kCategories = {
+        "Recreation: Outdoors: Fishing", "Science: Biology: Zoology: Animals: Fish"};
+    engines::ResultsPage page;
+    page.engine = engine;
+    page.query = "fish";
+    page.total = 123456789;
+    page.hits = hits;
+    if (engine == EngineId::Yahoo) {
+        page.categoryCount = static_cast<std::int32_t>(kCategories.size());
+        page.categories = kCategories;
+    }
+    return engines::renderResultsPage(page);
+}
+
+// Stands behind each hit's description and is then replaced by the markup beside a hit: the
+// page writers keep control characters as they are.
+constexpr char kBesideHit = '\x01';
+
+// What an engine sends beside each hit, about 630 bytes; its links are relative, as an
+// engine's own links are, so that no reader takes them for hits.
+constexpr std::string_view kHitMarkup =
+    "\n<div class=\"r-meta\"><cite class=\"r-url\">www.example.org &rsaquo; docs &rsaquo; "
+    "guide</cite> <span class=\"r-date\">3 Mar 2019</span></div>\n"
+    "<div class=\"r-act\"><a class=\"fl\" href=\"/search?q=related:www.example.org/docs/"
+    "&amp;sa=X&amp;ved=0ahUKEwiB2vK8x9PfAhXKy4UKHd3pD8QQHzAAegQIARAB\">Similar</a> &middot; "
+    "<a class=\"fl\" href=\"/cache?q=www.example.org/docs/guide&amp;hl=en&amp;ct=clnk\">"
+    "Cached</a> &middot; <a class=\"fl\" href=\"/translate?sl=auto&amp;tl=en&amp;u=www."
+    "example.org/docs/guide\">Translate this page</a></div>\n"
+    "<script>window.rt&&rt.mark('hit',{pos:1,ved:'0ahUKEwiB2vK8x9PfAhXKy4UKHd3pD8QQFggo'"
+    ",src:'web',lang:'en'});</script>";
+
+// A style line of the head, about 110 bytes.
+constexpr std::string_view kStyleLine =
+    "<style>.r-meta{margin:0 0 2px;color:#006621;font:13px/1.4 arial,sans-serif;white-space:"
+    "nowrap}</style>\n";
+
 }  // namespace
 
 std::vector<engines::CorpusPage> benchHits(std::size_t count) {
@@ -41,53 +79,55 @@ std::vector<engines::CorpusPage> benchHits(std::size_t count) {
     return hits;
 }
 
-std::string enginePage(EngineId engine, const std::vector<const engines::CorpusPage*>& hits,
-                       std::int32_t total, std::int32_t offset) {
-    static const std::vector<std::string_view> kCategories = {
-        "Recreation: Outdoors: Fishing", "Science: Biology: Zoology: Animals: Fish"};
-    engines::ResultsPage page;
-    page.engine = engine;
-    page.query = "fish";
-    page.offset = offset;
-    page.total = total;
-    page.hits = hits;
-    if (engine == EngineId::Yahoo) {
-        page.categoryCount = static_cast<std::int32_t>(kCategories.size());
-        if (offset == 0) {
-            page.categories = kCategories;
-        }
-    }
-    return engines::renderResultsPage(page);
+BenchPage standInPage(EngineId engine, std::string_view query) {
+    engines::EngineRequest request;
+    request.engine = engine;
+    request.query = std::string(query);
+    request.withCategories = engine == EngineId::Yahoo;
+    const engines::ResultsPage page = engines::searchEngine(corpus(), request);
+    return {engines::renderResultsPage(page), static_cast<int>(page.hits.size())};
 }
 
-std::string enginePageOfSize(EngineId engine, std::size_t bytes,
-                             const std::vector<engines::CorpusPage>& pool, std::size_t distinct) {
+BenchPage engineSizePage(EngineId engine, std::size_t bytes) {
+    std::vector<engines::CorpusPage> hits = benchHits(kEngineSizeHits);
+    std::vector<const engines::CorpusPage*> listed;
+    for (engines::CorpusPage& hit : hits) {
+        hit.description += kBesideHit;
+        listed.push_back(&hit);
+    }
+    std::string html;
+    for (const char c : render(engine, listed)) {
+        if (c == kBesideHit) {
+            html += kHitMarkup;
+        } else {
+            html += c;
+        }
+    }
+    std::string head;
+    while (html.size() + head.size() < bytes) {
+        head += kStyleLine;
+    }
+    html.insert(html.find('\n') + 1, head);
+    return {html, kEngineSizeHits};
+}
+
+BenchPage longPage(EngineId engine, std::size_t bytes) {
+    constexpr std::size_t kDistinct = 2000;
+    static const std::vector<engines::CorpusPage> pool = benchHits(kDistinct);
     std::vector<const engines::CorpusPage*> hits;
     std::string page;
     // Grow by the measured size of a hit until the page is long enough.
     for (std::size_t want = 256; page.size() < bytes;) {
         while (hits.size() < want) {
-            hits.push_back(&pool[hits.size() % distinct]);
+            hits.push_back(&pool[hits.size() % kDistinct]);
         }
-        page = enginePage(engine, hits, 123456789);
+        page = render(engine, hits);
         const double perHit = static_cast<double>(page.size()) / static_cast<double>(hits.size());
         want = hits.size() + 1 +
                static_cast<std::size_t>(static_cast<double>(bytes - std::min(bytes, page.size())) /
                                         perHit);
     }
-    return page;
-}
-
-int hitsPerPage(EngineId engine) {
-    switch (engine) {
-        case EngineId::Infoseek:
-        case EngineId::WebCrawler:
-            return 25;
-        case EngineId::Yahoo:
-            return 20;
-        default:
-            return 10;
-    }
+    return {page, static_cast<int>(std::min(hits.size(), kDistinct))};
 }
 
 }  // namespace skimora::bench

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Corpus.h"
@@ -17,16 +17,24 @@ namespace skimora::bench {
 // under addresses made distinct by a query part, so that any count of distinct hits exists.
 std::vector<engines::CorpusPage> benchHits(std::size_t count);
 
-// One page of the engine listing `hits` in order, reporting `total` matches. The engine's
-// switch texts stand ahead of the hits and its end texts behind them.
-std::string enginePage(EngineId engine, const std::vector<const engines::CorpusPage*>& hits,
-                       std::int32_t total, std::int32_t offset = 0);
+struct BenchPage {
+    std::string html;
+    int rows = 0;  // the distinct hits its reader takes
+};
 
-// A page of at least `bytes` bytes whose hits repeat the first `distinct` of `pool` in turn.
-std::string enginePageOfSize(EngineId engine, std::size_t bytes,
-                             const std::vector<engines::CorpusPage>& pool, std::size_t distinct);
+// The stand-in's first page of the engine for the query, as skimora-engines answers it.
+BenchPage standInPage(EngineId engine, std::string_view query);
 
-// How many hits an engine lists on one page.
-int hitsPerPage(EngineId engine);
+// The hits on a page as engines send them.
+inline constexpr int kEngineSizeHits = 100;
+
+// A page of kEngineSizeHits hits as large as engines send (`bytes`, about 117 to 165 KB):
+// beside each hit the markup an engine sends with it (its address shown again, links to the
+// cached and similar pages, a tracking script), and style lines ahead of the hits.
+BenchPage engineSizePage(EngineId engine, std::size_t bytes);
+
+// A page of at least `bytes` whose hits repeat 2000 distinct addresses, for a row that shows
+// how a reader's time grows with the page.
+BenchPage longPage(EngineId engine, std::size_t bytes);
 
 }  // namespace skimora::bench

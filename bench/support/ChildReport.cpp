@@ -7,7 +7,18 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "MemoryUse.h"
+
 namespace skimora::bench {
+
+namespace {
+
+void reportLine(const std::string& line) {
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
 
 void showPainted(QWidget& window) {
     window.show();
@@ -35,27 +46,7 @@ void reportPart(const char* part) {
 }
 
 void reportPeakMemory() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr) {
-        throw std::runtime_error("cannot read /proc/self/status");
-    }
-    char line[256];
-    long kib = -1;
-    while (std::fgets(line, sizeof line, status) != nullptr) {
-        if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) {
-            break;
-        }
-    }
-    std::fclose(status);
-    if (kib < 0) {
-        throw std::runtime_error("no VmHWM in /proc/self/status");
-    }
-    reportLine("peak " + std::to_string(kib * 1024));
-}
-
-void reportLine(const std::string& line) {
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
+    reportLine("peak " + std::to_string(peakResidentBytes()));
 }
 
 }  // namespace skimora::bench

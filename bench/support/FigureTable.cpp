@@ -15,12 +15,11 @@ std::string formatted(const char* format, double value) {
 }  // namespace
 
 void printRow(const FigureRow& row) {
-    // A row whose target is a remark in brackets, such as "(for comparison)", has nothing to meet.
-    const bool remark = !row.target.empty() && row.target.front() == '(';
+    const bool watched = row.target.empty();
     std::printf("ROW\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", row.figure.c_str(), row.value.c_str(),
                 row.baseline.c_str(), row.baselineValue.c_str(), ratioText(row.ratio).c_str(),
-                row.target.c_str(),
-                remark    ? "-"
+                watched ? "-" : row.target.c_str(),
+                watched   ? "-"
                 : row.met ? "met"
                           : "MISSED");
     std::fflush(stdout);
@@ -31,12 +30,15 @@ void printNote(const std::string& text) {
     std::fflush(stdout);
 }
 
-std::string milliseconds(double seconds) {
-    return formatted(seconds < 0.01 ? "%.3f ms" : "%.1f ms", seconds * 1e3);
+std::string duration(double seconds) {
+    if (seconds < 1e-3) {
+        return formatted("%.1f us", seconds * 1e6);
+    }
+    return formatted(seconds < 0.01 ? "%.2f ms" : "%.1f ms", seconds * 1e3);
 }
 
-std::string megabytesPerSecond(double bytes, double seconds) {
-    return formatted("%.0f MB/s", bytes / seconds / 1e6);
+std::string kilobytes(double bytes) {
+    return formatted("%.0f KB", bytes / 1e3);
 }
 
 std::string mebibytes(double bytes) {

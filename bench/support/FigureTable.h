@@ -13,15 +13,15 @@ struct FigureRow {
     std::string baseline;       // what it was measured against, in the same run
     std::string baselineValue;  // the baseline's value with its unit
     double ratio = 0;           // figure over baseline (time or memory)
-    std::string target;         // what the figure should reach
+    std::string target;         // what the figure should reach; a row to watch has none
     bool met = false;
 };
 
 void printRow(const FigureRow& row);
 void printNote(const std::string& text);
 
-std::string milliseconds(double seconds);
-std::string megabytesPerSecond(double bytes, double seconds);
+std::string duration(double seconds);  // in ms, or in us below a millisecond
+std::string kilobytes(double bytes);   // KB of 1000 bytes
 std::string mebibytes(double bytes);
 std::string ratioText(double ratio);
 
