@@ -12,7 +12,7 @@ packages=(
   fonts-dejavu-core
   tinyproxy-bin curl
   xvfb xauth x11-utils
-  libbenchmark-dev clang libclang-rt-14-dev
+  clang libclang-rt-14-dev
   python3
   dpkg-dev file desktop-file-utils appstream shared-mime-info
   git librsvg2-bin man-db groff-base lintian
