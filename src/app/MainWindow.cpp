@@ -285,17 +285,17 @@ void MainWindow::onResearchClicked() {
 void MainWindow::paceRunRepaints(bool running) {
     // Pages from a fast server arrive far quicker than anyone reads a list or a status line,
     // and repainting them for every page would cost more than fetching the page: during a run
-    // the list and the footer (status line and count) repaint at most every kRunRepaintMs,
+    // the list and the footer (status line and count) repaint at most every runRepaintMs,
     // checked as each fetch starts, and once the run is over. Their texts change as before;
     // only the painting waits. A repaint held back is made up once the interval is over, so a
     // page that is slow to come never leaves them unpainted while the user waits for it.
-    constexpr qint64 kRunRepaintMs = 50;
-    const qint64 since = runRepainted_.isValid() ? runRepainted_.elapsed() : kRunRepaintMs;
-    const bool due = !running || since >= kRunRepaintMs;
+    const qint64 interval = options_.runRepaintMs;
+    const qint64 since = runRepainted_.isValid() ? runRepainted_.elapsed() : interval;
+    const bool due = !running || since >= interval;
     if (due) {
         runRepainted_.start();
     } else if (resultList_->updatesEnabled()) {
-        QTimer::singleShot(kRunRepaintMs - since, this, [this] { paceRunRepaints(false); });
+        QTimer::singleShot(interval - since, this, [this] { paceRunRepaints(false); });
     }
     resultList_->setUpdatesEnabled(due);
     footer_->setUpdatesEnabled(due);

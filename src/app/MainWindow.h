@@ -43,6 +43,8 @@ struct MainWindowOptions {
     QString scratchPath;     // default: dizorer.tmp in the user's cache folder
     std::function<void(int)> endProcess;  // default: ends the process at once
     HttpTransport* http = nullptr;        // default: the window's own HTTP client
+    // During a run the list and the footer repaint at most this often (see paceRunRepaints).
+    int runRepaintMs = 250;
 };
 
 // The main window: the search options, the buttons, the result list and the menus. It holds

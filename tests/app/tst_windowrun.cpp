@@ -42,6 +42,10 @@ bool showExciteSearch(WindowFixture& f) {
     return QTest::qWaitForWindowExposed(f.form.get());
 }
 
+// Long enough that a test's pages, which come at once, all come within one interval between
+// the list's repaints during a run.
+constexpr int kSlowRepaintsMs = 2000;
+
 }  // namespace
 
 class TestWindowRun : public QObject {
@@ -121,7 +125,7 @@ void TestWindowRun::listFollowsNewRowsOnlyFromItsEnd() {
 }
 
 void TestWindowRun::listAndStatusRepaintWhileASlowPageIsAwaited() {
-    WindowFixture f;
+    WindowFixture f(QString(), kSlowRepaintsMs);
     f.check("WEngLycC")->click();
     f.combo()->setEditText("fish");
     f.form->show();
@@ -140,7 +144,7 @@ void TestWindowRun::listAndStatusRepaintWhileASlowPageIsAwaited() {
                 !view->updatesEnabled() && !status->updatesEnabled() && !count->updatesEnabled();
             statusWhileHeld = status->text();  // the text is set all the same
             // The page is slow: the list and the status line must not stay unpainted meanwhile.
-            repaintedWhileWaiting = QTest::qWaitFor(painting, 2000);
+            repaintedWhileWaiting = QTest::qWaitFor(painting, 2 * kSlowRepaintsMs);
         }
     };
     f.form->onSearchClicked();
@@ -151,7 +155,7 @@ void TestWindowRun::listAndStatusRepaintWhileASlowPageIsAwaited() {
 }
 
 void TestWindowRun::scrollingByHandCallsOffAHeldScroll() {
-    WindowFixture f;
+    WindowFixture f(QString(), kSlowRepaintsMs);
     QVERIFY(showExciteSearch(f));
     const std::string host(engineRow(EngineId::Excite).host);
     std::vector<std::string> addresses;

@@ -31,7 +31,10 @@ struct WindowFixture {
     std::optional<int> endedWith;
     std::unique_ptr<MainWindow> form;
 
-    explicit WindowFixture(const QString& settings = QString()) {
+    // runRepaintMs: how often the list repaints during a run; a test of what a held-back
+    // repaint does makes it long enough that its own pages all come within it.
+    explicit WindowFixture(const QString& settings = QString(),
+                           int runRepaintMs = MainWindowOptions{}.runRepaintMs) {
         ErrorBox::setReporter([this](QWidget*, const QString& m) { errors << m; });
         MainWindowOptions o;
         QDir().mkpath(dir.filePath(QStringLiteral("bin")));
@@ -41,6 +44,7 @@ struct WindowFixture {
         o.scratchPath = dir.path() + QStringLiteral("/cache/dizorer.tmp");
         o.endProcess = [this](int status) { endedWith = status; };
         o.http = &http;
+        o.runRepaintMs = runRepaintMs;
         form = std::make_unique<MainWindow>(o);
     }
     ~WindowFixture() { ErrorBox::setReporter({}); }
