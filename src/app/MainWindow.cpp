@@ -307,6 +307,7 @@ void MainWindow::paceRunRepaints(bool running) {
 }
 
 void MainWindow::afterRun() {
+    showIdleCursor();
     if (!driver_->running()) {
         paceRunRepaints(false);
     }
@@ -469,12 +470,24 @@ void MainWindow::addSearchHistory(const std::string& address) {
 
 void MainWindow::setBusy(bool busy) {
     if (busy) {
-        if (busyDepth_++ == 0) {
+        if (busyDepth_++ == 0 && !busyCursorShown_) {
             setCursor(Qt::WaitCursor);
+            busyCursorShown_ = true;
         }
         paceRunRepaints(true);
     } else if (busyDepth_ > 0 && --busyDepth_ == 0) {
+        // A run fetches its pages one after another with no turn of the event loop between
+        // them, so the arrow between two fetches would never be seen, while setting the
+        // window's cursor walks all its controls: it comes back at the next turn of the event
+        // loop outside a fetch, or when the run returns.
+        QTimer::singleShot(0, this, &MainWindow::showIdleCursor);
+    }
+}
+
+void MainWindow::showIdleCursor() {
+    if (busyDepth_ == 0 && busyCursorShown_) {
         unsetCursor();
+        busyCursorShown_ = false;
     }
 }
 

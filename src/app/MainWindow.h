@@ -136,6 +136,7 @@ private:
     void buildDialogs();
     void afterRun();
     void paceRunRepaints(bool running);
+    void showIdleCursor();
     void giveHelpPictures();
     // Opens an address in the browser; says so in the error box when no browser could start.
     void openAddress(std::string_view address);
@@ -179,6 +180,7 @@ private:
     bool scrollHeld_ = false;   // a scroll to new rows waits for the list's next repaint
     QSet<QString> statusFits_;  // status texts measured and known to fit the status line
     int busyDepth_ = 0;
+    bool busyCursorShown_ = false;
     QElapsedTimer runRepainted_;
     QWidget* footer_ = nullptr;  // the status line and the count
     bool fitted_ = false;

@@ -52,6 +52,7 @@ class TestWindowRun : public QObject {
     Q_OBJECT
 private slots:
     void searchFillsGridRowByRow();
+    void busyCursorWhileEachPageComes();
     void listFollowsNewRowsOnlyFromItsEnd();
     void listAndStatusRepaintWhileASlowPageIsAwaited();
     void scrollingByHandCallsOffAHeldScroll();
@@ -95,6 +96,31 @@ void TestWindowRun::searchFillsGridRowByRow() {
     QCOMPARE(f.color("NumSeekL"), QColor(0, 0, 0));
     QVERIFY(!f.button("StartBB")->isEnabled());
     QVERIFY(f.button("StopBB")->isEnabled());
+    QCOMPARE(f.form->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestWindowRun::busyCursorWhileEachPageComes() {
+    WindowFixture f;
+    f.check("WEngExcC")->click();
+    f.check("WEngLycC")->click();
+    f.combo()->setEditText("fish");
+    const std::string host(engineRow(EngineId::Excite).host);
+    int page = 0;
+    f.http.pageFor = [&](const std::string& url) {
+        std::vector<std::string> addresses;
+        for (int i = 0; i < 20 && forHost(url, host); ++i) {
+            addresses.push_back("http://p" + std::to_string(page) + "-" + std::to_string(i) +
+                                ".example/");
+        }
+        ++page;
+        return forHost(url, host) ? excitePage("100", addresses) : std::string();
+    };
+    QList<Qt::CursorShape> fetchCursors;
+    f.http.duringFetch = [&](const std::string&) { fetchCursors << f.form->cursor().shape(); };
+    f.form->onSearchClicked();
+    QCOMPARE(f.status(), QStringLiteral("[FINISHED]"));
+    QVERIFY(fetchCursors.size() > 2);  // pages of both engines, in turn
+    QCOMPARE(fetchCursors, QList<Qt::CursorShape>(fetchCursors.size(), Qt::WaitCursor));
     QCOMPARE(f.form->cursor().shape(), Qt::ArrowCursor);
 }
 
