@@ -1,7 +1,10 @@
 #include "ButtonPictures.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
+#include <vector>
 
 #include "ReadableColor.h"
 
@@ -9,7 +12,7 @@ namespace skimora {
 
 namespace {
 
-constexpr int kSize = 64;  // drawn large, scaled down by the button
+constexpr int kSize = 64;  // the pictures' own square, scaled to the size shown
 
 void drawPicture(QPainter& p, ButtonPicture which, bool enabled, const QPalette& palette) {
     // Lines and shapes are no text: 3:1 against the button, a little more for the shades a style
@@ -79,23 +82,68 @@ void drawPicture(QPainter& p, ButtonPicture which, bool enabled, const QPalette&
     }
 }
 
-QPixmap picture(ButtonPicture which, bool enabled, const QPalette& palette) {
-    QPixmap pm(kSize, kSize);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    drawPicture(p, which, enabled, palette);
-    return pm;
-}
+// A button's picture, drawn when a size of it is first asked for, at that size: nothing is
+// drawn for a state never shown (most buttons are never disabled), and nothing is scaled.
+class ButtonPictureEngine : public QIconEngine {
+public:
+    ButtonPictureEngine(ButtonPicture which, const QPalette& palette)
+        : which_(which), palette_(palette), disabled_(palette) {
+        disabled_.setCurrentColorGroup(QPalette::Disabled);
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+        painter->save();
+        painter->translate(rect.topLeft());
+        painter->scale(rect.width() / double(kSize), rect.height() / double(kSize));
+        const bool enabled = mode != QIcon::Disabled;
+        drawPicture(*painter, which_, enabled, enabled ? palette_ : disabled_);
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        const bool enabled = mode != QIcon::Disabled;
+        for (const Drawn& d : drawn_) {
+            if (d.size == size && d.enabled == enabled) {
+                return d.pixmap;
+            }
+        }
+        QPixmap pm(size);
+        pm.fill(Qt::transparent);
+        if (!size.isEmpty()) {
+            QPainter p(&pm);
+            paint(&p, QRect(QPoint(), size), mode, state);
+        }
+        // A button shows one or two sizes; a style that asks for ever new ones starts over.
+        if (drawn_.size() >= 8) {
+            drawn_.clear();
+        }
+        drawn_.push_back({size, enabled, pm});
+        return pm;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        return {side, side};
+    }
+
+    QIconEngine* clone() const override { return new ButtonPictureEngine(*this); }
+
+private:
+    struct Drawn {
+        QSize size;
+        bool enabled;
+        QPixmap pixmap;
+    };
+    ButtonPicture which_;
+    QPalette palette_;
+    QPalette disabled_;
+    std::vector<Drawn> drawn_;
+};
 
 }  // namespace
 
 QIcon buttonIcon(ButtonPicture which, const QPalette& palette) {
-    QIcon icon;
-    QPalette disabled = palette;
-    disabled.setCurrentColorGroup(QPalette::Disabled);
-    icon.addPixmap(picture(which, true, palette), QIcon::Normal);
-    icon.addPixmap(picture(which, false, disabled), QIcon::Disabled);
-    return icon;
+    return QIcon(new ButtonPictureEngine(which, palette));
 }
 
 QPixmap rosePicture(QSize size, qreal devicePixelRatio) {
