@@ -83,7 +83,7 @@ int linesIn(const std::string& path) {
 }
 
 struct Samples {
-    std::vector<double> windowWall, windowCpu, curlWall, curlCpu, cliCpu;
+    std::vector<double> windowWall, windowCpu, curlWall, curlCpu, cliWall, cliCpu;
 };
 
 }  // namespace
@@ -158,7 +158,9 @@ int main(int argc, char** argv) {
             const ChildRun fetched = runChild(curl);
             s.curlWall.push_back(fetched.wallSeconds);
             s.curlCpu.push_back(fetched.processorSeconds);
-            s.cliCpu.push_back(runChild(cli, cliOptions).processorSeconds);
+            const ChildRun searched = runChild(cli, cliOptions);
+            s.cliWall.push_back(searched.wallSeconds);
+            s.cliCpu.push_back(searched.processorSeconds);
         }
         const double pages = static_cast<double>(targets.size());
         printNote("whole search: " + std::to_string(targets.size()) + " pages, " +
@@ -176,6 +178,12 @@ int main(int argc, char** argv) {
         printRow({"whole search in the window, " + std::to_string(targets.size()) + " pages",
                   duration(wall), "curl fetching the same addresses", duration(curlWall),
                   wall / curlWall, "<= 1.10x", wall / curlWall <= 1.10});
+        // No target: the same search without a window, to tell the window's share of the
+        // first row from the core's.
+        const double cliWall = median(s.cliWall);
+        printRow({"whole search in skimora-cli, start-up included", duration(cliWall),
+                  "curl fetching the same addresses", duration(curlWall), cliWall / curlWall, "",
+                  false});
         const double cpu = median(s.windowCpu) / pages;
         const double curlCpu = median(s.curlCpu) / pages;
         printRow({"processor time per page, the window's search", duration(cpu),

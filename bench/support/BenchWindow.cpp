@@ -1,7 +1,8 @@
 #include "BenchWindow.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWindow>
 #include <stdexcept>
 
@@ -50,11 +51,10 @@ void BenchWindow::showAndWait() {
 }
 
 void idleFor(int milliseconds) {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    // An event loop of its own, which sleeps between events as the program's own does.
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void settleEvents() {
