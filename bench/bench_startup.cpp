@@ -100,9 +100,14 @@ int main(int argc, char** argv) {
         printNote(parts);
         const double shown = median(windowShown);
         const double minimal = median(minimalShown);
+        // The start-up target is held on a display server, where users start the program. On
+        // the offscreen platform a window costs next to nothing to show, so the figure is the
+        // window's own controls and fonts over the loader's time alone, and it swings with the
+        // loader's time from run to run: a row to watch.
+        const bool onDisplay = platform == "xcb";
         printRow({"start-up to the main window painted (" + where + ")", duration(shown),
                   "one QMainWindow with one QTableView", duration(minimal), shown / minimal,
-                  "<= 1.70x", shown / minimal <= 1.7});
+                  onDisplay ? "<= 1.70x" : "", onDisplay && shown / minimal <= 1.7});
         const double idle = median(windowPeak);
         const double minimalIdle = median(minimalPeak);
         printRow({"peak memory, idle after start-up (" + where + ")", mebibytes(idle),
