@@ -33,6 +33,24 @@ bool forHost(const std::string& url, const std::string& host) {
     return url.find("//" + host + "/") != std::string::npos;
 }
 
+// Excite pages that each bring `perPage` addresses not seen before, of a total of 100; other
+// engines find nothing.
+std::function<std::string(const std::string&)> freshExcitePages(int perPage) {
+    const std::string host(engineRow(EngineId::Excite).host);
+    return [host, perPage, page = 0](const std::string& url) mutable {
+        if (!forHost(url, host)) {
+            return std::string();
+        }
+        std::vector<std::string> addresses;
+        for (int i = 0; i < perPage; ++i) {
+            addresses.push_back("http://p" + std::to_string(page) + "-" + std::to_string(i) +
+                                ".example/");
+        }
+        ++page;
+        return excitePage("100", addresses);
+    };
+}
+
 // The window shown at a size that holds fewer rows than a page brings, set to search Excite.
 bool showExciteSearch(WindowFixture& f) {
     f.check("WEngExcC")->click();
@@ -104,17 +122,7 @@ void TestWindowRun::busyCursorWhileEachPageComes() {
     f.check("WEngExcC")->click();
     f.check("WEngLycC")->click();
     f.combo()->setEditText("fish");
-    const std::string host(engineRow(EngineId::Excite).host);
-    int page = 0;
-    f.http.pageFor = [&](const std::string& url) {
-        std::vector<std::string> addresses;
-        for (int i = 0; i < 20 && forHost(url, host); ++i) {
-            addresses.push_back("http://p" + std::to_string(page) + "-" + std::to_string(i) +
-                                ".example/");
-        }
-        ++page;
-        return forHost(url, host) ? excitePage("100", addresses) : std::string();
-    };
+    f.http.pageFor = freshExcitePages(20);
     QList<Qt::CursorShape> fetchCursors;
     f.http.duringFetch = [&](const std::string&) { fetchCursors << f.form->cursor().shape(); };
     f.form->onSearchClicked();
@@ -127,17 +135,7 @@ void TestWindowRun::busyCursorWhileEachPageComes() {
 void TestWindowRun::listFollowsNewRowsOnlyFromItsEnd() {
     WindowFixture f;
     QVERIFY(showExciteSearch(f));
-    const std::string host(engineRow(EngineId::Excite).host);
-    int page = 0;
-    f.http.pageFor = [&](const std::string& url) {
-        std::vector<std::string> addresses;
-        for (int i = 0; i < 60 && forHost(url, host); ++i) {
-            addresses.push_back("http://p" + std::to_string(page) + "-" + std::to_string(i) +
-                                ".example/");
-        }
-        ++page;
-        return forHost(url, host) ? excitePage("100", addresses) : std::string();
-    };
+    f.http.pageFor = freshExcitePages(60);
     auto* view = f.find<QTableView>("StringGrid1");
     QScrollBar* bar = view->verticalScrollBar();
     f.form->onSearchClicked();
