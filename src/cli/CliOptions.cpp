@@ -48,8 +48,8 @@ const char* const kHelp =
     "{show format names} format.\n"
     "\n"
     "Progress goes to standard error: on a terminal one status line, rewritten in place;\n"
-    "elsewhere one line a page (\"Lycos page 3: 10 rows\"). Every failed request says why\n"
-    "(\"Lycos page 3: failed: connection refused by 127.0.0.1:1\"), and a last line sums up\n"
+    "elsewhere one line a page (\"{an engine} page 3: 10 rows\"). Every failed request says why\n"
+    "(\"{an engine} page 3: failed: connection refused by 127.0.0.1:1\"), and a last line sums up\n"
     "(\"3 of 22 requests failed\"). Control characters in titles and messages are shown as\n"
     "visible escapes (ESC as ^[) on standard error and in the tsv format.\n"
     "\n"
@@ -128,7 +128,8 @@ QString formatNames(bool forShow, const QString& separator, const QString& last)
     return joined;
 }
 
-// kHelp with the engines' names and the formats where it asks for them.
+// kHelp with the engines' names, the formats and an engine for its examples where it asks
+// for them.
 QString helpText() {
     QString names;
     for (const EngineRow& engine : kEngineTable) {
@@ -148,7 +149,8 @@ QString helpText() {
         .replace(QLatin1String("{show formats}"), formatNames(true, bar, bar))
         .replace(QLatin1String("{show format names}"),
                  formatNames(true, QStringLiteral(", "), QStringLiteral(" or ")))
-        .replace(QLatin1String("{format lines}"), formatLines);
+        .replace(QLatin1String("{format lines}"), formatLines)
+        .replace(QLatin1String("{an engine}"), latin(kEngineTable.front().gridName));
 }
 
 [[noreturn]] void refuse(const QString& message) {

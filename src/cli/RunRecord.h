@@ -34,7 +34,7 @@ private:
 // The engine's page at that offset, counted from 1.
 int pageNumber(EngineId e, std::int32_t offset);
 
-// The progress line of a page: "Lycos page 3: 10 rows", "Lycos page 3: failed: connection
+// The progress line of a page: "Infoseek page 3: 10 rows", "Infoseek page 3: failed: connection
 // refused by 127.0.0.1:1".
 QString pageLine(const PageOutcome& page);
 

@@ -13,7 +13,7 @@ namespace skimora {
 // way. Distinct from every other failure: the page fetch handles this one and nothing else.
 // statusCode is the answer's status when the server refused the request, and 0 when no
 // usable answer came. The reason says what happened in plain words, for a person reading it
-// ("connection refused by 127.0.0.1:1", "HTTP 404 from www.lycos.com"), and is what() too.
+// ("connection refused by 127.0.0.1:1", "HTTP 404 from www.example.com"), and is what() too.
 // The cause sorts the failure for a caller that acts on some of them: a refused connection to
 // the local stand-in starts it.
 class HttpRequestFailure : public std::runtime_error {
