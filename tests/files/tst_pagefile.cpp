@@ -10,24 +10,11 @@
 #include <string>
 
 #include "PageFile.h"
+#include "support/PageText.h"
 
 using namespace skimora;
-
-namespace {
-
-QByteArray bytes(std::string_view s) {
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-QByteArrayList linesOf(const PageLines& lines) {
-    QByteArrayList out;
-    for (std::string_view line : lines) {
-        out << bytes(line);
-    }
-    return out;
-}
-
-}  // namespace
+using skimora::test::bytes;
+using skimora::test::linesOf;
 
 class TestPageFile : public QObject {
     Q_OBJECT

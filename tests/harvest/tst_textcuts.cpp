@@ -8,25 +8,16 @@
 #include "PageLines.h"
 #include "ReaderDesk.h"
 #include "TextCuts.h"
+#include "support/PageText.h"
 
 using namespace skimora;
+using skimora::test::bytes;
 using skimora::test::latin1;
+using skimora::test::linesOf;
 
 namespace {
 
-QByteArray bytes(std::string_view s) {
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-QByteArrayList linesOf(const PageLines& lines) {
-    QByteArrayList out;
-    for (std::string_view line : lines) {
-        out << bytes(line);
-    }
-    return out;
-}
-
-// Markers of several lengths, one longer than a vector block, exact and in any letter case,
+// Markers of several lengths, one longer than 32 bytes, exact and in any letter case,
 // with letters and other bytes at their ends.
 struct Marker {
     std::string_view text;
@@ -407,7 +398,7 @@ void TestTextCuts::pageLinesSplit_data() {
     QTest::newRow("final CR") << QByteArray("a\nb\r") << L{"a", "b"};
     QTest::newRow("final CR CR") << QByteArray("a\r\r") << L{"a", ""};
     QTest::newRow("breaks only") << QByteArray("\r\n\r\r\n\n") << L{"", "", "", ""};
-    const QByteArray longLine(70, 'x');  // past a vector block of 32, and of 16
+    const QByteArray longLine(70, 'x');  // longer than any break or marker
     QTest::newRow("long lines, every break")
         << longLine + "\r\n" + longLine + "\n" + longLine + "\r" + longLine
         << L{longLine, longLine, longLine, longLine};
