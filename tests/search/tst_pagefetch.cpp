@@ -364,10 +364,7 @@ void TestPageFetch::runReadsNoForeignPage() {
     ResultGrid grid;
     RunDriver driver(f.state, grid, f.host, f.http, f.scratch.toStdString());
     f.host.text = "fish";
-    f.host.allTicked = false;
-    f.host.ticked.fill(false);
-    f.host.ticked[EngineId::Infoseek] = true;
-    f.host.ticked[EngineId::Excite] = true;
+    f.host.tickOnly({EngineId::Infoseek, EngineId::Excite});
     OtherFetch other(f.scratch,
                      "<html>\r\nInfoseek found 500\r\nHide summaries\r\n"
                      "<a href=\"http://foreign.example/1\">Foreign 1</a>\r\n"

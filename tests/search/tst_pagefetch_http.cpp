@@ -318,9 +318,7 @@ void TestPageFetchHttp::cutPageIsReadAndTheRunGoesOn() {
     ResultGrid grid;
     RunDriver driver(f.state, grid, f.host, f.http, f.scratch.toStdString());
     f.host.text = "fish";
-    f.host.allTicked = false;
-    f.host.ticked.fill(false);
-    f.host.ticked[EngineId::Infoseek] = true;
+    f.host.tickOnly({EngineId::Infoseek});
     f.host.proxy = "127.0.0.1";
     f.host.port = std::to_string(f.server.port());
     const QByteArray page =

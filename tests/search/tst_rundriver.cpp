@@ -64,12 +64,6 @@ struct Fixture {
     RunDriver driver{state, grid, host, http, (dir.path() + "/dizorer.tmp").toStdString()};
 
     Fixture() { host.text = "fish"; }
-
-    void only(EngineId e) {
-        host.allTicked = false;
-        host.ticked.fill(false);
-        host.ticked[e] = true;
-    }
 };
 
 }  // namespace
@@ -153,7 +147,7 @@ void TestRunDriver::queriesReachEncodeUrl() {
     QFETCH(int, modeNumber);
     Fixture f;
     const auto e = EngineId(engine);
-    f.only(e);
+    f.host.tickOnly({e});
     f.host.text = text.toStdString();
     f.host.mode = SearchMode(mode);
     f.driver.search();
@@ -170,7 +164,7 @@ void TestRunDriver::queriesReachEncodeUrl() {
 
 void TestRunDriver::advancedQueryIsNormalised() {
     Fixture f;
-    f.only(EngineId::Infoseek);
+    f.host.tickOnly({EngineId::Infoseek});
     f.host.mode = SearchMode::Advanced;
     f.host.advanced[EngineId::Infoseek] = "  a  +b ";
     f.driver.search();
@@ -180,7 +174,7 @@ void TestRunDriver::advancedQueryIsNormalised() {
 
 void TestRunDriver::totalOf30AsksTwoPages() {
     Fixture f;
-    f.only(EngineId::Infoseek);
+    f.host.tickOnly({EngineId::Infoseek});
     f.http.pageFor = [](const std::string& url) {
         return infoseekPage("30", offsetIn(url, "st="), 3);
     };
@@ -213,7 +207,7 @@ void TestRunDriver::engineWithoutTotalIsDoneAfterOnePage() {
 
 void TestRunDriver::lycosIsAskedTwentyOneTimes() {
     Fixture f;
-    f.only(EngineId::Lycos);
+    f.host.tickOnly({EngineId::Lycos});
     f.http.pageFor = [](const std::string& url) { return lycosPage(offsetIn(url, "first="), 2); };
     f.driver.search();
     QCOMPARE(f.http.requests.size(), std::size_t(21));
@@ -223,7 +217,7 @@ void TestRunDriver::lycosIsAskedTwentyOneTimes() {
 
 void TestRunDriver::yahooStopsOnItsSiteCount() {
     Fixture f;
-    f.only(EngineId::Yahoo);
+    f.host.tickOnly({EngineId::Yahoo});
     f.http.pageFor = [](const std::string& url) {
         return yahooPage(25, url.find("b=") == std::string::npos ? 0 : offsetIn(url, "&b="), 20);
     };
@@ -237,7 +231,7 @@ void TestRunDriver::yahooStopsOnItsSiteCount() {
 
 void TestRunDriver::engineHitsAbove200CarryIntoNextRunUntilResearch() {
     Fixture f;
-    f.only(EngineId::Lycos);
+    f.host.tickOnly({EngineId::Lycos});
     f.http.pageFor = [](const std::string& url) {
         return lycosPage(url.find("first=") == std::string::npos ? 0 : offsetIn(url, "first="), 10);
     };
@@ -288,7 +282,7 @@ void TestRunDriver::stopDuringFetch() {
 
 void TestRunDriver::stopOutsideARunOnlyEnablesSearch() {
     Fixture f;
-    f.only(EngineId::Infoseek);
+    f.host.tickOnly({EngineId::Infoseek});
     f.host.searchOn = false;
     f.driver.stop();
     QVERIFY(f.host.searchOn);
@@ -305,9 +299,7 @@ void TestRunDriver::stopOutsideARunOnlyEnablesSearch() {
 
 void TestRunDriver::skipDuringFetch() {
     Fixture f;
-    f.host.allTicked = false;
-    f.host.ticked[EngineId::Infoseek] = true;
-    f.host.ticked[EngineId::AltaVista] = true;
+    f.host.tickOnly({EngineId::Infoseek, EngineId::AltaVista});
     // A page whose first half holds the total and two hits.
     f.http.pageFor = [](const std::string& url) {
         if (url.find(hostOf(EngineId::Infoseek)) == std::string::npos) {
@@ -335,9 +327,7 @@ void TestRunDriver::skipDuringFetch() {
 // added, failed with the request failure's reason, or not asked after Stop.
 void TestRunDriver::eachPageIsToldWhatCameOfIt() {
     Fixture f;
-    f.host.allTicked = false;
-    f.host.ticked[EngineId::Infoseek] = true;
-    f.host.ticked[EngineId::AltaVista] = true;
+    f.host.tickOnly({EngineId::Infoseek, EngineId::AltaVista});
     f.http.pageFor = [&](const std::string& url) {
         if (url.find(hostOf(EngineId::Infoseek)) == std::string::npos) {
             return std::string();
@@ -373,7 +363,7 @@ void TestRunDriver::eachPageIsToldWhatCameOfIt() {
 
 void TestRunDriver::untickDuringFetchDropsEngine() {
     Fixture f;
-    f.only(EngineId::Lycos);
+    f.host.tickOnly({EngineId::Lycos});
     f.http.duringFetch = [&](const std::string&) {
         if (f.http.requests.size() == 3) {
             f.host.ticked[EngineId::Lycos] = false;
@@ -386,7 +376,7 @@ void TestRunDriver::untickDuringFetchDropsEngine() {
 
 void TestRunDriver::tickDuringFetchBringsEngineIn() {
     Fixture f;
-    f.only(EngineId::Lycos);
+    f.host.tickOnly({EngineId::Lycos});
     f.http.duringFetch = [&](const std::string&) {
         if (f.http.requests.size() == 2) {
             // As the window does: the box is ticked, and the run is told.
@@ -402,7 +392,7 @@ void TestRunDriver::tickDuringFetchBringsEngineIn() {
 
 void TestRunDriver::proxyAndModeChangesActOnLaterTurns() {
     Fixture f;
-    f.only(EngineId::Lycos);
+    f.host.tickOnly({EngineId::Lycos});
     f.host.proxy = "proxy.one";
     f.host.port = "8080";
     f.http.duringFetch = [&](const std::string&) {
@@ -420,7 +410,7 @@ void TestRunDriver::proxyAndModeChangesActOnLaterTurns() {
 
 void TestRunDriver::searchTextEditDuringRunChangesNothing() {
     Fixture f;
-    f.only(EngineId::Lycos);
+    f.host.tickOnly({EngineId::Lycos});
     f.http.duringFetch = [&](const std::string&) { f.host.text = "bird"; };
     f.driver.search();
     for (const Request& r : f.http.requests) {
@@ -456,7 +446,7 @@ void TestRunDriver::conversionErrorEndsRun() {
 
 void TestRunDriver::pressWhileRunningIsIgnored() {
     Fixture f;
-    f.only(EngineId::Infoseek);
+    f.host.tickOnly({EngineId::Infoseek});
     int nested = 0;
     f.http.duringFetch = [&](const std::string&) {
         f.driver.stop();  // enables Search during the run
@@ -471,7 +461,7 @@ void TestRunDriver::pressWhileRunningIsIgnored() {
 
 void TestRunDriver::researchClearsGridAndHits() {
     Fixture f;
-    f.only(EngineId::Infoseek);
+    f.host.tickOnly({EngineId::Infoseek});
     f.http.pageFor = [](const std::string&) { return infoseekPage("2", 0, 2); };
     f.driver.search();
     f.driver.search();  // disabled in the window, but the driver itself allows it
@@ -496,7 +486,7 @@ void TestRunDriver::researchDoesNothingWhileSearchDisabled() {
 
 void TestRunDriver::secondSearchAppendsSameAddresses() {
     Fixture f;
-    f.only(EngineId::Infoseek);
+    f.host.tickOnly({EngineId::Infoseek});
     f.http.pageFor = [](const std::string&) { return infoseekPage("1", 0, 2); };
     f.driver.search();
     f.driver.search();

@@ -6,6 +6,7 @@
 
 #include <QIODevice>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,6 +36,15 @@ struct ScriptedHost : RunHost {
     int busy = 0;
     int busyCalls = 0;
     std::vector<PageOutcome> pages;  // every pageRead call
+
+    // Ticks these engines alone, "All Engines" not.
+    void tickOnly(std::initializer_list<EngineId> engines) {
+        allTicked = false;
+        ticked.fill(false);
+        for (EngineId e : engines) {
+            ticked[e] = true;
+        }
+    }
 
     std::string searchText() override { return text; }
     bool engineTicked(EngineId e) override { return ticked[e]; }
