@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "EngineTable.h"
 #include "HarvestChecks.h"
 #include "PageLines.h"
-#include "Readers.h"
 #include "TextCuts.h"
 
 using namespace skimora;

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "Acceptance.h"
+#include "EngineTable.h"
 #include "PageLines.h"
 #include "ReaderCuts.h"
-#include "Readers.h"
 
 namespace skimora {
 

@@ -1,9 +1,9 @@
 #include <cstdint>
 
 #include "Acceptance.h"
+#include "EngineTable.h"
 #include "PageLines.h"
 #include "ReaderCuts.h"
-#include "Readers.h"
 
 namespace skimora {
 

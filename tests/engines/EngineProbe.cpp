@@ -2,8 +2,8 @@
 
 #include <QTest>
 
+#include "EngineTable.h"
 #include "PageLines.h"
-#include "Readers.h"
 #include "Responder.h"
 
 namespace skimora::engines::probe {

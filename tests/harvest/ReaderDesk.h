@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "Acceptance.h"
+#include "EngineTable.h"
 #include "Harvest.h"
 #include "PageLines.h"
-#include "Readers.h"
 #include "TextCuts.h"
 
 // What the harvesting tests share: a view that records what a reader shows, and a desk that

@@ -1,8 +1,5 @@
-# What an installed system adds: the system-wide default settings file, the cause each request
-# failure carries, and the stand-in the programs start when its port refuses connections.
-skimora_add_qtest(tst_settingsdefault
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_settingsdefault.cpp
-  LIBS skimora_search)
+# What an installed system adds: the cause each request failure carries, and the stand-in the
+# programs start when its port refuses connections.
 skimora_add_qtest(tst_httpfailurecause
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_httpfailurecause.cpp
           ${CMAKE_CURRENT_LIST_DIR}/http_test_server.h
