@@ -250,8 +250,12 @@ int reserveRoom(int fd, off_t oldSize, std::string_view bytes) {
 // last: a full disk, a quota or a file size limit fails before the first byte of the old list
 // changes. A failure or a kill during the write itself leaves a list that is part new, part
 // old: a file written in place cannot be kept whole against that.
-void writeInPlace(Descriptor& file, off_t oldSize, std::string_view bytes) {
-    if (const int err = reserveRoom(file.get(), oldSize, bytes)) {
+void writeInPlace(Descriptor& file, std::string_view bytes) {
+    struct stat now {};  // the length it has now, whatever it had when the save began
+    if (::fstat(file.get(), &now) != 0) {
+        fail(errno);
+    }
+    if (const int err = reserveRoom(file.get(), now.st_size, bytes)) {
         failKeepingTheEarlier(err);
     }
     if (const int err = writeAt(file.get(), 0, bytes)) {
@@ -314,7 +318,7 @@ public:
 
     void write(std::string_view bytes) {
         if (inPlace_) {
-            writeInPlace(earlierFile_, earlier_->st_size, bytes);
+            writeInPlace(earlierFile_, bytes);
             return;
         }
         int err = writeAll(beside_, bytes);
