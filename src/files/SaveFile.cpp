@@ -293,9 +293,9 @@ int writeAll(QSaveFile& out, std::string_view bytes) {
 // target is removed with it).
 class PlainSave {
 public:
-    PlainSave(const std::string& path, const struct stat* earlier)
-        : earlier_(earlier != nullptr ? std::optional<struct stat>(*earlier) : std::nullopt),
-          earlierFile_(earlier != nullptr ? openEarlier(path) : -1),
+    PlainSave(const std::string& path, const std::optional<struct stat>& earlier)
+        : earlier_(earlier),
+          earlierFile_(earlier ? openEarlier(path) : -1),
           beside_(QFile::decodeName(path.c_str())) {
         errno = 0;
         if (beside_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
@@ -351,39 +351,41 @@ private:
     bool inPlace_ = false;
 };
 
-}  // namespace
-
-void saveFile(const std::string& path, std::string_view bytes) {
+// What stands at the path a save is asked for: nothing yet, or what it finds there (a link
+// followed). No name, and a folder, are refused.
+std::optional<struct stat> lookAtTarget(const std::string& path) {
     if (path.empty()) {
         fail(ENOENT);
     }
     struct stat st {};
-    const bool exists = ::stat(path.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) {
+    if (::stat(path.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    if (S_ISDIR(st.st_mode)) {
         fail(EISDIR);
     }
-    if (exists && !S_ISREG(st.st_mode)) {
-        writeInto(path, st, bytes);
+    return st;
+}
+
+}  // namespace
+
+void saveFile(const std::string& path, std::string_view bytes) {
+    const std::optional<struct stat> earlier = lookAtTarget(path);
+    if (earlier && !S_ISREG(earlier->st_mode)) {
+        writeInto(path, *earlier, bytes);
         return;
     }
-    PlainSave save(path, exists ? &st : nullptr);
+    PlainSave save(path, earlier);
     save.write(bytes);
 }
 
 void checkSaveTarget(const std::string& path) {
-    if (path.empty()) {
-        fail(ENOENT);
-    }
-    struct stat st {};
-    const bool exists = ::stat(path.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) {
-        fail(EISDIR);
-    }
-    if (exists && !S_ISREG(st.st_mode)) {
-        refuseWhatTakesNoList(st);
+    const std::optional<struct stat> earlier = lookAtTarget(path);
+    if (earlier && !S_ISREG(earlier->st_mode)) {
+        refuseWhatTakesNoList(*earlier);
         return;
     }
-    const PlainSave tried(path, exists ? &st : nullptr);
+    const PlainSave tried(path, earlier);
 }
 
 }  // namespace skimora

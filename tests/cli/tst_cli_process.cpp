@@ -79,6 +79,23 @@ bool errShows(QProcess& p, QByteArray& err, const QString& line, int ms = 30000)
     return false;
 }
 
+bool isPipe(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+// A program that reads the pipe to its end, into `received`, from now on.
+std::unique_ptr<QThread> readPipe(const QString& fifo, QByteArray& received) {
+    std::unique_ptr<QThread> reader(QThread::create([fifo, &received] {
+        QFile f(fifo);
+        if (f.open(QIODevice::ReadOnly)) {
+            received = f.readAll();
+        }
+    }));
+    reader->start();
+    return reader;
+}
+
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<not read>");
@@ -628,25 +645,16 @@ void TestCliProcess::outputIntoAPipe() {
     const QString fifo = home.path("list.fifo");
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QByteArray received;
-    QThread* reader = QThread::create([&] {
-        QFile f(fifo);
-        if (f.open(QIODevice::ReadOnly)) {
-            received = f.readAll();
-        }
-    });
-    reader->start();
+    const std::unique_ptr<QThread> reader = readPipe(fifo, received);
     const CliResult r = runCli(home, QStringList(kInfoseekSearch) << "--quiet"
                                                                   << "-o" << fifo);
     QVERIFY(reader->wait(30000));
-    delete reader;
     QVERIFY2(r.finished, r.err.constData());
     QCOMPARE(r.exitCode, 0);
     const CliResult skz = runCli(home, QStringList(kInfoseekSearch) << "--format"
                                                                     << "skz");
     QCOMPARE(received, skz.out);
-    struct stat st {};
-    QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &st), 0);
-    QVERIFY(S_ISFIFO(st.st_mode));
+    QVERIFY(isPipe(fifo));
 }
 
 void TestCliProcess::pipeWithoutAReaderIsWaitedFor_data() {
@@ -676,13 +684,7 @@ void TestCliProcess::pipeWithoutAReaderIsWaitedFor() {
     QByteArray received;
     std::unique_ptr<QThread> reader;
     if (readerComes) {
-        reader.reset(QThread::create([&] {
-            QFile f(fifo);
-            if (f.open(QIODevice::ReadOnly)) {
-                received = f.readAll();
-            }
-        }));
-        reader->start();
+        reader = readPipe(fifo, received);
     } else {
         QCOMPARE(::kill(pid_t(p->processId()), SIGINT), 0);
     }
@@ -702,9 +704,7 @@ void TestCliProcess::pipeWithoutAReaderIsWaitedFor() {
                                                                         << "skz");
         QCOMPARE(received, skz.out);
     }
-    struct stat st {};
-    QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &st), 0);
-    QVERIFY(S_ISFIFO(st.st_mode));
+    QVERIFY(isPipe(fifo));
 }
 
 void TestCliProcess::outputUnderProcFailsBeforeTheFirstRequest_data() {

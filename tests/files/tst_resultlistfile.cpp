@@ -227,6 +227,16 @@ std::vector<Row> manyResults(int count) {
     return many;
 }
 
+// What a save says when it fails; `saved` when it does not.
+QString saveFailure(const ResultGrid& grid, const std::string& name, const QString& saved = {}) {
+    try {
+        writeResultList(grid, name);
+        return saved;
+    } catch (const FileError& e) {
+        return QString::fromStdString(e.what());
+    }
+}
+
 const std::vector<Row> kThreeResults = {
     {"First", "http://one.example/", "Infoseek"},
     {"Second", "http://two.example/", "Lycos"},
@@ -779,12 +789,7 @@ void TestResultListFile::failedSaveKeepsTheEarlierFile() {
         if (inPlace && !user.bound()) {
             QSKIP("cannot leave root's rights, which pass every permission");
         }
-        try {
-            writeResultList(many, name);
-            failure = "the save did not fail";
-        } catch (const FileError& e) {
-            failure = QString::fromStdString(e.what());
-        }
+        failure = saveFailure(many, name, "the save did not fail");
     }
     QCOMPARE(::chmod(folder.c_str(), 0755), 0);
     QCOMPARE(failure, message);
@@ -828,11 +833,7 @@ void TestResultListFile::saveInPlaceWritesOverTheOldList() {
         if (!user.bound()) {
             QSKIP("cannot leave root's rights, which pass every permission");
         }
-        try {
-            writeResultList(grid, name);
-        } catch (const FileError& e) {
-            failure = QString::fromStdString(e.what());
-        }
+        failure = saveFailure(grid, name);
     }
     QCOMPARE(::chmod(folder.c_str(), 0755), 0);
     QCOMPARE(failure, QString());
@@ -944,7 +945,7 @@ void TestResultListFile::checkTriesWhatTheSaveWouldDo() {
     const std::string name = target.replace("{dir}", dir_->path()).toStdString();
     const QStringList before = folderState(path("open")) + folderState(path("locked"));
     QString checked = "-";
-    QString saved = "-";
+    QString saved;
     const QByteArray list = bytesOf(encodeResultList(gridOf(kThreeResults)));
     {
         const std::unique_ptr<AsOrdinaryUser> user =
@@ -959,12 +960,7 @@ void TestResultListFile::checkTriesWhatTheSaveWouldDo() {
             checked = QString::fromStdString(e.what());
         }
         QCOMPARE(folderState(path("open")) + folderState(path("locked")), before);
-        try {
-            writeResultList(gridOf(kThreeResults), name);
-            saved.clear();
-        } catch (const FileError& e) {
-            saved = QString::fromStdString(e.what());
-        }
+        saved = saveFailure(gridOf(kThreeResults), name);
     }
     QCOMPARE(::chmod(path("locked").c_str(), 0755), 0);
     QCOMPARE(checked, message);
@@ -1025,11 +1021,7 @@ void TestResultListFile::saveHonoursTheFilesProtection() {
         if (!user.bound()) {
             QSKIP("cannot leave root's rights, which pass every permission");
         }
-        try {
-            writeResultList(grid, name);
-        } catch (const FileError& e) {
-            failure = QString::fromStdString(e.what());
-        }
+        failure = saveFailure(grid, name);
     }
     QCOMPARE(::chmod(folder.c_str(), 0755), 0);
 
@@ -1111,11 +1103,7 @@ void TestResultListFile::failedFlushFailsTheSave() {
         if (inPlace && !user.bound()) {
             QSKIP("cannot leave root's rights, which pass every permission");
         }
-        try {
-            writeResultList(gridOf(kThreeResults), name);
-        } catch (const FileError& e) {
-            failure = QString::fromStdString(e.what());
-        }
+        failure = saveFailure(gridOf(kThreeResults), name);
         flushes = watch.seen();
     }
     QCOMPARE(::chmod(folder.c_str(), 0755), 0);
@@ -1189,11 +1177,7 @@ void TestResultListFile::saveIntoWhatIsNoPlainFile() {
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     const ResultGrid grid = gridOf(kThreeResults);
     QString failure;
-    try {
-        writeResultList(grid, name);
-    } catch (const FileError& e) {
-        failure = QString::fromStdString(e.what());
-    }
+    failure = saveFailure(grid, name);
     QCOMPARE(failure, message);
     struct stat after {};
     QCOMPARE(::lstat(node.c_str(), &after), 0);
