@@ -1,6 +1,9 @@
 #include "ConsoleHost.h"
 
+#include <QFile>
+
 #include "CoreText.h"
+#include "ShownPath.h"
 
 namespace skimora::cli {
 
@@ -33,6 +36,12 @@ void ConsoleHost::pageRead(const PageOutcome& page) {
     if (failed || (answered && !statusLine_.terminal())) {
         statusLine_.line(pageLine(page));
     }
+}
+
+void ConsoleHost::scratchFileBusy(const std::string& path) {
+    // Off a terminal too: the wait would otherwise look like a search that hangs.
+    statusLine_.line(QStringLiteral("waiting for another search to finish with ") +
+                     shownPath(QFile::decodeName(path.c_str())));
 }
 
 }  // namespace skimora::cli

@@ -43,6 +43,7 @@ public:
     void addSearchHistory(const std::string&) override {}
     void setBusy(bool busy) override;
     void pageRead(const PageOutcome& page) override;
+    void scratchFileBusy(const std::string& path) override;
     void showEngineTotal(EngineId e, const std::string&) override { record_.totalShown(e); }
     void showCount(const std::string&) override {}
 

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QEventLoop>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -57,6 +59,27 @@ void InterruptSignals::take() {
             onInterrupt_(++count_);
         }
     }
+}
+
+bool waitUnlessInterrupted(const std::function<bool()>& ready, int pollMs) {
+    if (ready()) {
+        return true;
+    }
+    QEventLoop loop;
+    bool interrupted = false;
+    const InterruptSignals interrupts([&](int) {
+        interrupted = true;
+        loop.quit();
+    });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (ready()) {
+            loop.quit();
+        }
+    });
+    poll.start(pollMs);
+    loop.exec();
+    return !interrupted;
 }
 
 }  // namespace skimora::cli

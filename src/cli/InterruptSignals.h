@@ -27,4 +27,10 @@ private:
     int count_ = 0;
 };
 
+// Waits as the shell waits for what it opens, with the event loop turning, until `ready()`
+// holds (asked at once, then every `pollMs`), or until Ctrl-C, which ends the wait: true when
+// ready, false after Ctrl-C. For waits outside the search, where no other InterruptSignals
+// lives.
+bool waitUnlessInterrupted(const std::function<bool()>& ready, int pollMs);
+
 }  // namespace skimora::cli

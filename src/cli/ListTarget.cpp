@@ -10,8 +10,13 @@
 #include <cstring>
 #include <string>
 
+#include "CoreText.h"
+#include "Descriptor.h"
+#include "FileError.h"
+#include "InterruptSignals.h"
 #include "ResultListFile.h"
 #include "ResultListFormat.h"
+#include "SaveFile.h"
 
 namespace skimora::cli {
 
@@ -51,9 +56,28 @@ void checkFolderOf(const QString& path) {
     }
 }
 
+// What the save will do, tried now: its refusal, in its own words.
+void checkAsTheSaveWill(const QByteArray& path) {
+    try {
+        checkSaveTarget(path.toStdString());
+    } catch (const FileError& e) {
+        throw ListTargetError(fromCoreText(e.what()).toStdString());
+    }
+}
+
+// How often a pipe without a reader is tried again: soon enough that the wait ends with the
+// reader's open, seldom enough to cost nothing.
+constexpr int kReaderPollMs = 25;
+
+// Opens a pipe or a device for writing without waiting: -1 and errno ENXIO for a pipe that no
+// program reads.
+int openWithoutWaiting(const QByteArray& path) {
+    return ::open(path.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+}
+
 }  // namespace
 
-ListTarget::ListTarget(const QString& path) : path_(path) {
+ListTarget::ListTarget(const QString& path, const std::function<void()>& waitBegins) : path_(path) {
     const QByteArray local = QFile::encodeName(path);
     struct stat st {};
     if (::stat(local.constData(), &st) != 0) {
@@ -61,6 +85,7 @@ ListTarget::ListTarget(const QString& path) : path_(path) {
             refuse(systemError(errno));
         }
         checkFolderOf(path);  // a new file, a link to none, or a folder that is none
+        checkAsTheSaveWill(local);
         return;
     }
     if (S_ISDIR(st.st_mode)) {
@@ -87,12 +112,46 @@ ListTarget::ListTarget(const QString& path) : path_(path) {
         if (!allowed(local, W_OK)) {
             refuse(QStringLiteral("cannot be written: %1").arg(systemError(errno)));
         }
+        checkAsTheSaveWill(local);
         return;
     }
-    fd_ = ::open(local.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd_ < 0) {
+    // Opened without waiting, so that neither a pipe without a reader nor a device that waits
+    // on its open (a serial line) holds the program where Ctrl-C cannot end it.
+    Descriptor target(openWithoutWaiting(local));
+    int error = errno;
+    if (target.get() < 0 && error == ENXIO && S_ISFIFO(st.st_mode)) {
+        if (waitBegins) {
+            waitBegins();
+        }
+        int opened = -1;
+        const bool ready = waitUnlessInterrupted(
+            [&] {
+                if (opened >= 0) {
+                    return true;  // asked once more before the wait ended
+                }
+                opened = openWithoutWaiting(local);
+                error = errno;
+                return opened >= 0 || error != ENXIO;
+            },
+            kReaderPollMs);
+        target.reset(opened);
+        if (!ready) {
+            throw ListTargetInterrupted();
+        }
+    }
+    if (target.get() < 0) {
+        refuse(systemError(error));
+    }
+    struct stat now {};
+    if (::fstat(target.get(), &now) != 0 || (now.st_mode & S_IFMT) != (st.st_mode & S_IFMT)) {
+        refuse(QStringLiteral("changed while it was opened"));
+    }
+    // Open now: the writes wait for the reader or the device as they would for a slow disk.
+    const int flags = ::fcntl(target.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(target.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
         refuse(systemError(errno));
     }
+    fd_ = target.release();
 }
 
 ListTarget::~ListTarget() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 #include "ResultGrid.h"
@@ -13,18 +14,24 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Ctrl-C ended the wait for -o's target: nothing was written.
+class ListTargetInterrupted {};
+
 // Where -o writes the result list, looked at before the search: a target that cannot take
 // the list is refused before the first request, not after the whole search.
 //
 // A plain file, or a name not yet taken in a folder that can be written, is saved as the
-// window's Save As saves (writeResultList). Standard output or error named by a path
-// (/dev/stdout), a pipe and a character device (/dev/null) are opened at once, as a shell's
-// redirection opens them (a pipe waits for its reader), and written into: never replaced by a
-// file of their name. A folder, a socket and a block device are refused.
+// window's Save As saves (writeResultList), and the check tries what that save will do
+// (checkSaveTarget), so that it fails with the save's own message. Standard output or error
+// named by a path (/dev/stdout), a pipe and a character device (/dev/null) are opened at
+// once, as a shell's redirection opens them, and written into: never replaced by a file of
+// their name. A pipe without a reader is waited for, as the shell waits, until one comes or
+// Ctrl-C ends the wait. A folder, a socket and a block device are refused.
 class ListTarget {
 public:
-    // Throws ListTargetError.
-    explicit ListTarget(const QString& path);
+    // `waitBegins` is called once when the wait for a pipe's reader begins. Throws
+    // ListTargetError, or ListTargetInterrupted when Ctrl-C ended that wait.
+    explicit ListTarget(const QString& path, const std::function<void()>& waitBegins = {});
     ~ListTarget();
     ListTarget(const ListTarget&) = delete;
     ListTarget& operator=(const ListTarget&) = delete;

@@ -12,6 +12,7 @@
 #include "ListTarget.h"
 #include "RunDriver.h"
 #include "RunRecord.h"
+#include "SearchSettings.h"
 #include "Settings.h"
 #include "StandInTransport.h"
 
@@ -86,15 +87,20 @@ int runSearchCommand(const SearchCommand& command, const Console& io, const Sear
     std::unique_ptr<ListTarget> target;
     if (!command.outputFile.isEmpty()) {
         try {
-            target = std::make_unique<ListTarget>(command.outputFile);
+            target = std::make_unique<ListTarget>(command.outputFile, [&] {
+                status.line(QStringLiteral("waiting for a program to read from ") +
+                            command.outputFile);
+            });
         } catch (const ListTargetError& e) {
             complain(io,
                      command.outputFile + QStringLiteral(": ") + QString::fromStdString(e.what()));
             return 1;
+        } catch (const ListTargetInterrupted&) {
+            return searchExitStatus(RunEnd::Stopped, 0, 0, false);  // nothing written
         }
     }
 
-    const ProxySettings settings = readProxySettings(places.settingsPath);
+    const ProxySettings settings = readSearchSettings(places.settingsPath, command, io);
     ConsoleHost host(command, toCoreText(command.proxy.value_or(settings.host)),
                      toCoreText(settings.port), status);
     RunState state;

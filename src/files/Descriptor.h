@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace skimora {
 
@@ -19,6 +20,15 @@ public:
     Descriptor& operator=(const Descriptor&) = delete;
 
     int get() const { return fd_; }
+    // Hands the descriptor over, no longer closed here.
+    int release() { return std::exchange(fd_, -1); }
+    // Closes the one held, and holds `fd` instead.
+    void reset(int fd) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = fd;
+    }
 
     // Closes now and reports what close says: some file systems report failed writes only here.
     int close() {

@@ -30,8 +30,17 @@ std::string localPath(const QString& path) {
 struct SettingsText {
     SettingsFile::State state = SettingsFile::State::Missing;
     QString refusal;
+    QString reason;
     std::string text;
 };
+
+// A file that is not read: why, after its name ("a folder, not a file"), and as a sentence of
+// its own ("it is a folder, not a file").
+void refuse(SettingsText& read, const QString& reason, const char* subject) {
+    read.state = SettingsFile::State::Refused;
+    read.reason = reason;
+    read.refusal = QLatin1String(subject) + reason;
+}
 
 SettingsText readText(const QString& path) {
     PlainFileRead file = readPlainFile(localPath(path), kMaxSettingsFileSize, OverLimit::Refuse);
@@ -45,19 +54,19 @@ SettingsText readText(const QString& path) {
             if (file.error == ENOENT || file.error == ENOTDIR) {
                 break;  // missing
             }
-            read.state = SettingsFile::State::Refused;
-            read.refusal = QStringLiteral("it cannot be read (%1)")
-                               .arg(QString::fromLocal8Bit(std::strerror(file.error)));
+            refuse(read,
+                   QStringLiteral("cannot be read (%1)")
+                       .arg(QString::fromLocal8Bit(std::strerror(file.error))),
+                   "it ");
             break;
         case PlainFileRead::Outcome::NotPlain:
-            read.state = SettingsFile::State::Refused;
-            read.refusal = QStringLiteral("it is %1, not a file")
-                               .arg(QString::fromLatin1(kindName(file.kind)));
+            refuse(read,
+                   QStringLiteral("%1, not a file").arg(QString::fromLatin1(kindName(file.kind))),
+                   "it is ");
             break;
         case PlainFileRead::Outcome::TooLarge:
-            read.state = SettingsFile::State::Refused;
-            read.refusal =
-                QStringLiteral("it is larger than %1 MiB").arg(kMaxSettingsFileSize >> 20);
+            refuse(read, QStringLiteral("larger than %1 MiB").arg(kMaxSettingsFileSize >> 20),
+                   "it is ");
             break;
     }
     return read;
@@ -130,6 +139,7 @@ SettingsFile readSettingsFile(const QString& path) {
     SettingsFile file;
     file.state = read.state;
     file.refusal = read.refusal;
+    file.reason = read.reason;
     file.host = profileValue(read.text, kSection, kHostKey);
     file.port = profileValue(read.text, kSection, kPortKey);
     return file;

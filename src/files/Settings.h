@@ -42,6 +42,7 @@ struct SettingsFile {
     };
     State state = State::Missing;
     QString refusal;   // Refused: why, as it ends "Unable to write to <file>: <refusal>"
+    QString reason;    // Refused: why, as it follows the file's name: "a folder, not a file"
     std::string host;  // each value's bytes as the file holds them; empty when not read
     std::string port;
 

@@ -141,6 +141,7 @@ ScratchHold fetchPage(RunState& state, RunHost& host, HttpTransport& http,
         host.showStatus("[Loading] " + state.engineName);
     } else {
         // Another program's fetch has the file: this one waits for it.
+        host.scratchFileBusy(scratchPath);
         host.showStatus("[Loading] " + state.engineName);
         hold.waitForLock(state, skipPressed);
         if (hold.holdsPage()) {

@@ -39,13 +39,13 @@ private:
 
 // Fetches the page at state.requestUrl into the scratch file, which it empties first; its
 // folder is made when it is missing, and a link in its place is followed (the link stays, its
-// target is emptied). While another program's fetch holds the file, the fetch waits for it,
-// showing "[Loading] " and the engine's name; Skip (`skipPressed` becoming true) then ends it
-// as failed and Stop as stopped, both without a page. A request failure shows "[Failed] " and
-// returns normally, as does a fetch after Stop, which makes no request. A scratch file that
-// cannot be created or written (write-protected, a folder, no plain file) is thrown as
-// FileError "Cannot create file <path>" and left as it was; any other failure is thrown too.
-// The page is read while the returned hold lives.
+// target is emptied). While another program's fetch holds the file, the fetch tells the host
+// (scratchFileBusy) and waits for it, showing "[Loading] " and the engine's name; Skip
+// (`skipPressed` becoming true) then ends it as failed and Stop as stopped, both without a
+// page. A request failure shows "[Failed] " and returns normally, as does a fetch after Stop,
+// which makes no request. A scratch file that cannot be created or written (write-protected, a
+// folder, no plain file) is thrown as FileError "Cannot create file <path>" and left as it
+// was; any other failure is thrown too. The page is read while the returned hold lives.
 ScratchHold fetchPage(RunState& state, RunHost& host, HttpTransport& http,
                       const std::string& scratchPath, const bool& skipPressed);
 

@@ -52,6 +52,10 @@ public:
     // An engine's page has been fetched and read. The window shows nothing of it; the command
     // line reports each page.
     virtual void pageRead(const PageOutcome& /*outcome*/) {}
+    // Another program's fetch holds the scratch file at `path` (its local bytes), and this
+    // fetch begins to wait for it. The window's status line shows "[Loading] " meanwhile, as
+    // it does for any fetch; the command line says what it waits for.
+    virtual void scratchFileBusy(const std::string& /*path*/) {}
 };
 
 }  // namespace skimora

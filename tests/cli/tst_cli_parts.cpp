@@ -15,6 +15,7 @@
 #include "OutputFormats.h"
 #include "ResultListFormat.h"
 #include "RunRecord.h"
+#include "ShownPath.h"
 #include "StatusLine.h"
 #include "TerminalBytes.h"
 #include "TerminalText.h"
@@ -121,6 +122,10 @@ private slots:
     void exitStatusFollowsTheRun();
     void progressOnATerminalRewritesOneLine();
     void progressOffATerminalIsOneLineEach();
+    void scratchWaitIsToldOnATerminalAndOff_data();
+    void scratchWaitIsToldOnATerminalAndOff();
+    void filesFoundByTheProgramAreShownFromTheHome_data();
+    void filesFoundByTheProgramAreShownFromTheHome();
 };
 
 void TestCliParts::hostAnswersAsTheWindowsControls_data() {
@@ -572,6 +577,67 @@ void TestCliParts::progressOffATerminalIsOneLineEach() {
         line.message("Disk full");
     });
     QCOMPARE(quiet, std::string("Disk full\n"));
+}
+
+void TestCliParts::scratchWaitIsToldOnATerminalAndOff_data() {
+    QTest::addColumn<bool>("terminal");
+    QTest::addColumn<bool>("quiet");
+    QTest::addColumn<QByteArray>("shown");
+    const QByteArray wait = "waiting for another search to finish with /cache/dizorer.tmp";
+    QTest::newRow("on a terminal, above the status line")
+        << true << false << wait + "\n\r[Loading] Lycos\x1b[K\n";
+    QTest::newRow("off a terminal") << false << false << wait + "\n";
+    QTest::newRow("quiet") << true << true << QByteArray();
+}
+
+// The wait for another program's hold on the scratch file begins with a line that says so, as
+// the page fetch tells its host.
+void TestCliParts::scratchWaitIsToldOnATerminalAndOff() {
+    QFETCH(bool, terminal);
+    QFETCH(bool, quiet);
+    QFETCH(QByteArray, shown);
+    const SearchCommand c =
+        std::get<SearchCommand>(parseCommandLine({"skimora-cli", "search", "x"}));
+    const std::string text = captured([&](std::FILE* err) {
+        StatusLine status(err, terminal, quiet);
+        ConsoleHost host(c, "", "", status);
+        host.scratchFileBusy("/cache/dizorer.tmp");
+        host.showStatus("[Loading] Lycos");
+        status.finish();
+    });
+    QCOMPARE(QByteArray::fromStdString(text), shown);
+}
+
+void TestCliParts::filesFoundByTheProgramAreShownFromTheHome_data() {
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("under the home") << "/home/al"
+                                    << "/home/al/.config/skimini"
+                                    << "~/.config/skimini";
+    QTest::newRow("home with a slash at its end") << "/home/al/"
+                                                  << "/home/al/.config/skimini"
+                                                  << "~/.config/skimini";
+    QTest::newRow("a name that begins as the home's") << "/home/al"
+                                                      << "/home/alice/.config/skimini"
+                                                      << "/home/alice/.config/skimini";
+    QTest::newRow("outside the home") << "/home/al"
+                                      << "/etc/xdg/skimini"
+                                      << "/etc/xdg/skimini";
+    QTest::newRow("the root as the home") << "/"
+                                          << "/etc/xdg/skimini"
+                                          << "/etc/xdg/skimini";
+}
+
+void TestCliParts::filesFoundByTheProgramAreShownFromTheHome() {
+    QFETCH(QString, home);
+    QFETCH(QString, path);
+    QFETCH(QString, shown);
+    const QByteArray before = qgetenv("HOME");
+    qputenv("HOME", home.toLocal8Bit());
+    const QString got = shownPath(path);
+    qputenv("HOME", before);
+    QCOMPARE(got, shown);
 }
 
 QTEST_MAIN(TestCliParts)

@@ -33,6 +33,10 @@ QByteArray firstPageOnly(const QByteArray& head, int number) {
 
 const QStringList kInfoseekSearch = {"search", "--engines", "infoseek", "game"};
 
+// What a search says when another one's fetch holds the scratch file (the home is a CliHome's).
+const QString kScratchWait =
+    "waiting for another search to finish with ~/cache/skimora-cli/dizorer.tmp";
+
 QStringList tsvRows(const QByteArray& out) {
     return QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
@@ -58,6 +62,38 @@ QString characterDevice(const CliHome& home, const char* name, unsigned minor) {
         return {};
     }
     return node;
+}
+
+// Standard error of a running child, gathered until it holds `line` as a line of its own or
+// `ms` have passed.
+bool errShows(QProcess& p, QByteArray& err, const QString& line, int ms = 30000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        err += p.readAllStandardError();
+        if (QString::fromUtf8(err).split(QLatin1Char('\n')).contains(line)) {
+            return true;
+        }
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+bool isPipe(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+// A program that reads the pipe to its end, into `received`, from now on.
+std::unique_ptr<QThread> readPipe(const QString& fifo, QByteArray& received) {
+    std::unique_ptr<QThread> reader(QThread::create([fifo, &received] {
+        QFile f(fifo);
+        if (f.open(QIODevice::ReadOnly)) {
+            received = f.readAll();
+        }
+    }));
+    reader->start();
+    return reader;
 }
 
 QByteArray fileBytes(const QString& path) {
@@ -91,6 +127,9 @@ private slots:
     void ctrlCOnceStopsAfterThePageInProgress();
     void ctrlCTwiceSkipsThePageInProgress();
     void twoSearchesAtOnceReadOnlyTheirOwnPages();
+    void ctrlCEndsTheWaitForTheScratchFile();
+    void unreadSettingsFileIsTold_data();
+    void unreadSettingsFileIsTold();
     void exitStatusAndLastLineTellHowTheSearchWent_data();
     void exitStatusAndLastLineTellHowTheSearchWent();
     void jsonSaysWhatEachEngineCameTo();
@@ -101,6 +140,10 @@ private slots:
     void outputIntoWhatIsNotAPlainFile_data();
     void outputIntoWhatIsNotAPlainFile();
     void outputIntoAPipe();
+    void pipeWithoutAReaderIsWaitedFor_data();
+    void pipeWithoutAReaderIsWaitedFor();
+    void outputUnderProcFailsBeforeTheFirstRequest_data();
+    void outputUnderProcFailsBeforeTheFirstRequest();
     void outputThatCannotBeWrittenLosesNoRows();
     void closedStandardStreamsCatchNothing();
     void lookUpThatNeverAnswersIsNotWaitedFor();
@@ -209,13 +252,18 @@ void TestCliProcess::twoSearchesAtOnceReadOnlyTheirOwnPages() {
     const std::unique_ptr<QProcess> first = home.start(kInfoseekSearch);
     QTRY_VERIFY_WITH_TIMEOUT(server.holding(), 30000);
     const std::unique_ptr<QProcess> second = home.start(kInfoseekSearch);
-    QTest::qWait(500);
-    // The second waits for the scratch file that the first's fetch holds, asking nothing.
+    // The second waits for the scratch file that the first's fetch holds, asking nothing, and
+    // says so off a terminal too.
+    QByteArray waited;
+    QVERIFY2(errShows(*second, waited, kScratchWait), waited.constData());
+    QTest::qWait(300);
     QCOMPARE(server.requests().size(), 1);
     QVERIFY(second->state() == QProcess::Running);
     server.release();
     const CliResult a = finish(*first);
-    const CliResult b = finish(*second);
+    CliResult b = finish(*second);
+    b.err.prepend(waited);
+    QCOMPARE(b.errLines().first(), kScratchWait);
     QCOMPARE(a.exitCode, 0);
     QCOMPARE(b.exitCode, 0);
     QCOMPARE(b.out, a.out);  // neither found the other's page under its rows
@@ -227,6 +275,90 @@ void TestCliProcess::twoSearchesAtOnceReadOnlyTheirOwnPages() {
     for (const auto& [request, times] : asked) {
         QVERIFY2(times == 2, request.constData());
     }
+}
+
+// Ctrl-C during the wait for another search's hold on the scratch file ends the wait at once:
+// no request is made, and the status is 130.
+void TestCliProcess::ctrlCEndsTheWaitForTheScratchFile() {
+    RecordingEngines server(standInAnswers());
+    QVERIFY(server.listen());
+    server.holdAnswer(0);
+    CliHome home;
+    home.writeSettings("127.0.0.1", QString::number(server.port()));
+    const std::unique_ptr<QProcess> first = home.start(kInfoseekSearch);
+    QTRY_VERIFY_WITH_TIMEOUT(server.holding(), 30000);
+    const std::unique_ptr<QProcess> second = home.start(kInfoseekSearch);
+    QByteArray waited;
+    QVERIFY2(errShows(*second, waited, kScratchWait), waited.constData());
+    QCOMPARE(::kill(pid_t(second->processId()), SIGINT), 0);
+    CliResult r = finish(*second, 15000);
+    QVERIFY2(r.finished, "still waiting after Ctrl-C");
+    QCOMPARE(r.exitCode, 130);
+    QCOMPARE(r.out, QByteArray());
+    r.err.prepend(waited);
+    QCOMPARE(r.errLines().first(), kScratchWait);
+    QCOMPARE(r.errLines().last(), QString("stopped by Ctrl-C after 0 requests"));
+    QCOMPARE(server.requests().size(), 1);  // the first search's alone
+    server.release();
+    QCOMPARE(finish(*first).exitCode, 0);
+}
+
+void TestCliProcess::unreadSettingsFileIsTold_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder") << "folder"
+                              << "a folder, not a file";
+    QTest::newRow("a pipe") << "fifo"
+                            << "a pipe, not a file";
+    QTest::newRow("larger than 16 MiB") << "large"
+                                        << "larger than 16 MiB";
+    QTest::newRow("one it may not read") << "unreadable"
+                                         << "cannot be read (Permission denied)";
+}
+
+// A settings file that stands there but is not read is named, with why, in one line; the
+// search then goes on without a proxy, asking the first engine's host itself (whose look-up
+// is held here, so that nothing leaves the machine), and Ctrl-C ends it.
+void TestCliProcess::unreadSettingsFileIsTold() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    CliHome home;
+    home.writeSettings("127.0.0.1", "3128");
+    const QByteArray settings = QFile::encodeName(home.settingsPath());
+    if (kind == "folder" || kind == "fifo") {
+        QVERIFY(QFile::remove(home.settingsPath()));
+        QVERIFY(kind == "folder" ? QDir().mkdir(home.settingsPath())
+                                 : ::mkfifo(settings.constData(), 0600) == 0);
+    } else if (kind == "large") {
+        QVERIFY(QFile::resize(home.settingsPath(), (qint64(16) << 20) + 1));
+    } else {
+        QCOMPARE(::chmod(settings.constData(), 0), 0);
+    }
+    const QString mark = home.path("looking-up");
+    CliHome::Start how;
+    how.env.insert("LD_PRELOAD", SKIMORA_STALLING_LOOKUP);
+    how.env.insert("SKIMORA_STALL_EVERY_NAME", "1");
+    how.env.insert("SKIMORA_STALL_MARK", mark);
+    how.env.insert("ASAN_OPTIONS",
+                   how.env.value("ASAN_OPTIONS") + QStringLiteral(":verify_asan_link_order=0"));
+    if (kind == "unreadable") {
+        QVERIFY(home.giveToNobody());
+        how.inChild = CliHome::asNobody();
+    }
+    const std::unique_ptr<QProcess> p = home.start(kInfoseekSearch, how);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 30000);
+    QTRY_COMPARE(fileBytes(mark), QByteArray("www.infoseek.com"));
+    QCOMPARE(::kill(pid_t(p->processId()), SIGINT), 0);
+    QTest::qWait(100);
+    QCOMPARE(::kill(pid_t(p->processId()), SIGINT), 0);
+    const CliResult r = finish(*p, 20000);
+    QVERIFY2(r.finished, r.err.constData());
+    QCOMPARE(r.exitCode, 130);
+    const QStringList err = r.errLines();
+    QVERIFY(!err.isEmpty());
+    QCOMPARE(err.first(),
+             "skimora-cli: ~/config/skimini: " + reason + "; searching without its proxy");
+    QCOMPARE(err.filter("skimini").size(), 1);
 }
 
 void TestCliProcess::exitStatusAndLastLineTellHowTheSearchWent_data() {
@@ -513,25 +645,103 @@ void TestCliProcess::outputIntoAPipe() {
     const QString fifo = home.path("list.fifo");
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QByteArray received;
-    QThread* reader = QThread::create([&] {
-        QFile f(fifo);
-        if (f.open(QIODevice::ReadOnly)) {
-            received = f.readAll();
-        }
-    });
-    reader->start();
+    const std::unique_ptr<QThread> reader = readPipe(fifo, received);
     const CliResult r = runCli(home, QStringList(kInfoseekSearch) << "--quiet"
                                                                   << "-o" << fifo);
     QVERIFY(reader->wait(30000));
-    delete reader;
     QVERIFY2(r.finished, r.err.constData());
     QCOMPARE(r.exitCode, 0);
     const CliResult skz = runCli(home, QStringList(kInfoseekSearch) << "--format"
                                                                     << "skz");
     QCOMPARE(received, skz.out);
-    struct stat st {};
-    QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &st), 0);
-    QVERIFY(S_ISFIFO(st.st_mode));
+    QVERIFY(isPipe(fifo));
+}
+
+void TestCliProcess::pipeWithoutAReaderIsWaitedFor_data() {
+    QTest::addColumn<bool>("readerComes");
+    QTest::newRow("Ctrl-C ends the wait") << false;
+    QTest::newRow("a reader comes") << true;
+}
+
+// -o onto a pipe that no program reads waits for a reader as the shell does, and says so; one
+// Ctrl-C ends the wait with nothing asked and nothing written, and a reader that comes gets
+// the list.
+void TestCliProcess::pipeWithoutAReaderIsWaitedFor() {
+    QFETCH(bool, readerComes);
+    RecordingEngines server(standInAnswers());
+    QVERIFY(server.listen());
+    CliHome home;
+    home.writeSettings("127.0.0.1", QString::number(server.port()));
+    const QString fifo = home.path("list.fifo");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString waitLine = "waiting for a program to read from " + fifo;
+    const std::unique_ptr<QProcess> p = home.start(QStringList(kInfoseekSearch) << "-o" << fifo);
+    QByteArray waited;
+    QVERIFY2(errShows(*p, waited, waitLine), waited.constData());
+    QTest::qWait(200);
+    QCOMPARE(server.requests().size(), 0);
+    QVERIFY(p->state() == QProcess::Running);
+    QByteArray received;
+    std::unique_ptr<QThread> reader;
+    if (readerComes) {
+        reader = readPipe(fifo, received);
+    } else {
+        QCOMPARE(::kill(pid_t(p->processId()), SIGINT), 0);
+    }
+    CliResult r = finish(*p, 60000);
+    QVERIFY2(r.finished, "still waiting");
+    r.err.prepend(waited);
+    if (!readerComes) {
+        QCOMPARE(r.exitCode, 130);
+        QCOMPARE(r.out, QByteArray());
+        QCOMPARE(r.errLines(), QStringList{waitLine});
+        QCOMPARE(server.requests().size(), 0);
+    } else {
+        QVERIFY(reader->wait(30000));
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.errLines().first(), waitLine);
+        const CliResult skz = runCli(home, QStringList(kInfoseekSearch) << "--format"
+                                                                        << "skz");
+        QCOMPARE(received, skz.out);
+    }
+    QVERIFY(isPipe(fifo));
+}
+
+void TestCliProcess::outputUnderProcFailsBeforeTheFirstRequest_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("asRoot");  // the message
+    QTest::addColumn<QString>("asUser");
+    const QString kernel = "Not saved: the target is a kernel interface, not a file";
+    QTest::newRow("a kernel report")
+        << "/proc/version" << kernel << "cannot be written: Permission denied";
+    QTest::newRow("the program's own name") << "/proc/self/comm" << kernel << kernel;
+    QTest::newRow("a new file under /proc")
+        << "/proc/list.skz"
+        << "File not found"
+        << "cannot write in the folder /proc: Permission denied";
+}
+
+// The kernel's files are no place for a list, though root may write into them: -o there
+// fails before the first request, with the message the save would give.
+void TestCliProcess::outputUnderProcFailsBeforeTheFirstRequest() {
+    QFETCH(QString, target);
+    QFETCH(QString, asRoot);
+    QFETCH(QString, asUser);
+    RecordingEngines server(standInAnswers());
+    QVERIFY(server.listen());
+    CliHome home;
+    home.writeSettings("127.0.0.1", QString::number(server.port()));
+    const QByteArray before = fileBytes(target);
+    const CliResult r = runCli(home, QStringList(kInfoseekSearch) << "-o" << target, 30000);
+    QVERIFY2(r.finished, r.err.constData());
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(r.errLines(),
+             QStringList{"skimora-cli: " + target + ": " + (::geteuid() == 0 ? asRoot : asUser)});
+    QCOMPARE(server.requests().size(), 0);
+    if (target != QLatin1String("/proc/self/comm")) {
+        QCOMPARE(fileBytes(target), before);
+    }
 }
 
 // A target that takes no bytes (a full device) fails after the search: the rows are printed

@@ -30,6 +30,7 @@
 #include "ResultGrid.h"
 #include "ResultListFile.h"
 #include "ResultListFormat.h"
+#include "SaveFile.h"
 #include "support/AsOrdinaryUser.h"
 #include "support/PipeWriterLater.h"
 
@@ -107,9 +108,9 @@ private:
 class SmallDisk {
 public:
     explicit SmallDisk(std::string folder) : folder_(std::move(folder)) {
-        mounted_ =
-            ::mkdir(folder_.c_str(), 0700) == 0 &&
-            ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") == 0;
+        mounted_ = ::mkdir(folder_.c_str(), 0700) == 0 &&
+                   ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                           "size=64k,mode=0700") == 0;
     }
     ~SmallDisk() {
         if (mounted_) {
@@ -182,6 +183,60 @@ private:
     static inline std::vector<Seen> seen_;
 };
 
+// While it lives, reserving room in a file fails as it does on a file system that cannot
+// reserve (see the definition of fallocate below).
+class NoReservedRoom {
+public:
+    NoReservedRoom() { active_ = true; }
+    ~NoReservedRoom() { active_ = false; }
+    NoReservedRoom(const NoReservedRoom&) = delete;
+    NoReservedRoom& operator=(const NoReservedRoom&) = delete;
+
+    static bool active() { return active_; }
+
+private:
+    static inline bool active_ = false;
+};
+
+// The folder's contents, and each file's bytes, inode and mode.
+QStringList folderState(const std::string& folder) {
+    QStringList state;
+    const QDir dir(QString::fromStdString(folder));
+    for (const QString& name :
+         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        struct stat st {};
+        const QByteArray local = QFile::encodeName(dir.filePath(name));
+        ::lstat(local.constData(), &st);
+        QFile f(dir.filePath(name));
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("-");
+        state << QStringLiteral("%1 %2 %3 %4")
+                     .arg(name)
+                     .arg(st.st_ino)
+                     .arg(st.st_mode, 0, 8)
+                     .arg(QString::fromLatin1(bytes.toHex()));
+    }
+    return state;
+}
+
+std::vector<Row> manyResults(int count) {
+    std::vector<Row> many;
+    for (int i = 0; i < count; ++i) {
+        many.push_back(
+            {"Title " + std::to_string(i), "http://x.example/" + std::to_string(i), "Excite"});
+    }
+    return many;
+}
+
+// What a save says when it fails; `saved` when it does not.
+QString saveFailure(const ResultGrid& grid, const std::string& name, const QString& saved = {}) {
+    try {
+        writeResultList(grid, name);
+        return saved;
+    } catch (const FileError& e) {
+        return QString::fromStdString(e.what());
+    }
+}
+
 const std::vector<Row> kThreeResults = {
     {"First", "http://one.example/", "Infoseek"},
     {"Second", "http://two.example/", "Lycos"},
@@ -215,7 +270,13 @@ private slots:
     void failedSaveLeavesNoTrace();
     void failedSaveKeepsTheEarlierFile_data();
     void failedSaveKeepsTheEarlierFile();
+    void saveInPlaceWritesOverTheOldList_data();
+    void saveInPlaceWritesOverTheOldList();
     void saveReplacesTheEarlierFile();
+    void savedListKeepsItsModeAndOwner_data();
+    void savedListKeepsItsModeAndOwner();
+    void checkTriesWhatTheSaveWouldDo_data();
+    void checkTriesWhatTheSaveWouldDo();
     void saveThroughALinkReplacesItsTarget();
     void saveHonoursTheFilesProtection_data();
     void saveHonoursTheFilesProtection();
@@ -675,48 +736,111 @@ void TestResultListFile::failedSaveLeavesNoTrace() {
 
 void TestResultListFile::failedSaveKeepsTheEarlierFile_data() {
     QTest::addColumn<QString>("limit");
+    QTest::addColumn<bool>("inPlace");    // the folder takes no new file
+    QTest::addColumn<bool>("noReserve");  // the file system cannot reserve room
     QTest::addColumn<QString>("message");
-    QTest::newRow("file size limit") << "size" << QString::fromStdString(std::strerror(EFBIG));
-    QTest::newRow("disk full") << "disk"
-                               << "Disk full";
+    const QString tooLarge = QString::fromStdString(std::strerror(EFBIG));
+    const QString kept = ": the earlier list is kept";
+    QTest::newRow("file size limit") << "size" << false << false << tooLarge + kept;
+    QTest::newRow("disk full") << "disk" << false << false << "Disk full" + kept;
+    QTest::newRow("in place, file size limit") << "size" << true << false << tooLarge + kept;
+    QTest::newRow("in place, disk full") << "disk" << true << false << "Disk full" + kept;
+    QTest::newRow("in place, disk full, no room reserved")
+        << "disk" << true << true << "Disk full" + kept;
 }
 
-// The new content does not fit: the write stops half way, the earlier list stays whole, and
-// nothing is left beside it.
+// The new content does not fit: the save fails, the earlier list stays whole, and nothing is
+// left beside it; also where the list is written in place, which must find that out before it
+// changes the first byte. Permissions bind the in-place save: as root it runs as nobody.
 void TestResultListFile::failedSaveKeepsTheEarlierFile() {
     QFETCH(QString, limit);
+    QFETCH(bool, inPlace);
+    QFETCH(bool, noReserve);
     QFETCH(QString, message);
     std::unique_ptr<SmallDisk> disk;
-    std::string folder = dir_->path().toStdString();
+    std::string folder = path("lists");
     if (limit == "disk") {
-        folder = path("disk");
         disk = std::make_unique<SmallDisk>(folder);
         if (!disk->mounted()) {
-            QSKIP("cannot mount a small file system here (root only)");
+            QSKIP("cannot mount a small file system here (mounting needs root)");
         }
+    } else {
+        QVERIFY(QDir(dir_->path()).mkdir("lists"));
     }
     const std::string name = folder + "/list.skz";
     writeResultList(gridOf(kThreeResults), name);
     const QByteArray earlier = contents(name);
+    QCOMPARE(::chmod(name.c_str(), 0666), 0);
+    QCOMPARE(::chmod(dir_->path().toStdString().c_str(), 0755), 0);
+    QCOMPARE(::chmod(folder.c_str(), inPlace ? 0555 : 0777), 0);
+    const QStringList before = folderState(folder);
 
-    std::vector<Row> many;
-    for (int i = 0; i < 2000; ++i) {
-        many.push_back(
-            {"Title " + std::to_string(i), "http://x.example/" + std::to_string(i), "Excite"});
-    }
+    const ResultGrid many = gridOf(manyResults(2000));
+    QVERIFY(encodeResultList(many).size() > 64 * 1024);
+    QString failure;
     {
         std::unique_ptr<FileSizeLimit> sizeLimit;
         if (limit == "size") {
             sizeLimit = std::make_unique<FileSizeLimit>(std::size_t(earlier.size()) + 100);
         }
-        try {
-            writeResultList(gridOf(many), name);
-            QFAIL("the save did not fail");
-        } catch (const FileError& e) {
-            QCOMPARE(QString::fromStdString(e.what()), message);
+        const std::unique_ptr<NoReservedRoom> noRoom =
+            noReserve ? std::make_unique<NoReservedRoom>() : nullptr;
+        const AsOrdinaryUser user;
+        if (inPlace && !user.bound()) {
+            QSKIP("cannot leave root's rights, which pass every permission");
         }
+        failure = saveFailure(many, name, "the save did not fail");
     }
+    QCOMPARE(::chmod(folder.c_str(), 0755), 0);
+    QCOMPARE(failure, message);
     QCOMPARE(contents(name), earlier);
+    QCOMPARE(folderState(folder), before);
+}
+
+void TestResultListFile::saveInPlaceWritesOverTheOldList_data() {
+    QTest::addColumn<int>("oldRows");
+    QTest::addColumn<int>("newRows");
+    QTest::addColumn<bool>("noReserve");
+    QTest::newRow("longer list") << 3 << 300 << false;
+    QTest::newRow("shorter list") << 300 << 3 << false;
+    QTest::newRow("empty grid over a list") << 300 << 0 << false;
+    QTest::newRow("longer list, no room reserved") << 3 << 300 << true;
+    QTest::newRow("shorter list, no room reserved") << 300 << 3 << true;
+}
+
+// In place, the new list ends up exactly where the old one was: every byte, its length, the
+// same file.
+void TestResultListFile::saveInPlaceWritesOverTheOldList() {
+    QFETCH(int, oldRows);
+    QFETCH(int, newRows);
+    QFETCH(bool, noReserve);
+    QVERIFY(QDir(dir_->path()).mkdir("lists"));
+    const std::string folder = path("lists");
+    const std::string name = path("lists/list.skz");
+    writeResultList(gridOf(manyResults(oldRows)), name);
+    QCOMPARE(::chmod(name.c_str(), 0666), 0);
+    QCOMPARE(::chmod(dir_->path().toStdString().c_str(), 0755), 0);
+    QCOMPARE(::chmod(folder.c_str(), 0555), 0);
+    struct stat before {};
+    QCOMPARE(::stat(name.c_str(), &before), 0);
+
+    const ResultGrid grid = gridOf(manyResults(newRows));
+    QString failure;
+    {
+        const std::unique_ptr<NoReservedRoom> noRoom =
+            noReserve ? std::make_unique<NoReservedRoom>() : nullptr;
+        const AsOrdinaryUser user;
+        if (!user.bound()) {
+            QSKIP("cannot leave root's rights, which pass every permission");
+        }
+        failure = saveFailure(grid, name);
+    }
+    QCOMPARE(::chmod(folder.c_str(), 0755), 0);
+    QCOMPARE(failure, QString());
+    QCOMPARE(contents(name), bytesOf(encodeResultList(grid)));
+    struct stat after {};
+    QCOMPARE(::stat(name.c_str(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
     QCOMPARE(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden),
              QStringList{"list.skz"});
 }
@@ -734,6 +858,116 @@ void TestResultListFile::saveReplacesTheEarlierFile() {
              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
                  QFileDevice::WriteUser);
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.skz"});
+}
+
+void TestResultListFile::savedListKeepsItsModeAndOwner_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("othersList");  // the list belongs to nobody, not to root
+    QTest::addColumn<bool>("byRoot");      // root saves it, else its owner does
+    QTest::newRow("0444 list, saved by root") << 0444 << false << true;
+    QTest::newRow("another's 0444 list, saved by root") << 0444 << true << true;
+    QTest::newRow("another's 0640 list, saved by root") << 0640 << true << true;
+    QTest::newRow("0604 list, saved by its owner") << 0604 << true << false;
+}
+
+// A list saved over is a new file, yet it keeps the old one's permission bits, and its owner
+// and group where the saving process may give them: root always may.
+void TestResultListFile::savedListKeepsItsModeAndOwner() {
+    QFETCH(int, mode);
+    QFETCH(bool, othersList);
+    QFETCH(bool, byRoot);
+    if (::geteuid() != 0) {
+        QSKIP("only root gives a list to another user and saves as either");
+    }
+    QVERIFY(QDir(dir_->path()).mkdir("lists"));
+    const std::string folder = path("lists");
+    const std::string name = path("lists/list.skz");
+    QCOMPARE(::chmod(dir_->path().toStdString().c_str(), 0755), 0);
+    QCOMPARE(::chmod(folder.c_str(), 0777), 0);
+    writeResultList(gridOf({kThreeResults[0]}), name);
+    if (othersList) {
+        QCOMPARE(::chown(name.c_str(), 65534, 65534), 0);
+    }
+    QCOMPARE(::chmod(name.c_str(), static_cast<mode_t>(mode)), 0);
+    struct stat before {};
+    QCOMPARE(::stat(name.c_str(), &before), 0);
+
+    const ResultGrid grid = gridOf(kThreeResults);
+    {
+        const std::unique_ptr<AsOrdinaryUser> user =
+            byRoot ? nullptr : std::make_unique<AsOrdinaryUser>();
+        writeResultList(grid, name);
+    }
+    QCOMPARE(contents(name), bytesOf(encodeResultList(grid)));
+    struct stat after {};
+    QCOMPARE(::stat(name.c_str(), &after), 0);
+    QVERIFY(after.st_ino != before.st_ino);  // replaced, not written in place
+    QCOMPARE(after.st_mode & 07777, static_cast<mode_t>(mode));
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+}
+
+void TestResultListFile::checkTriesWhatTheSaveWouldDo_data() {
+    QTest::addColumn<QString>("target");   // {dir}: the test's folder
+    QTest::addColumn<bool>("asNobody");    // as root, tried and saved as nobody
+    QTest::addColumn<QString>("message");  // empty: the save goes ahead
+    const QString kernel = "Not saved: the target is a kernel interface, not a file";
+    QTest::newRow("a list") << "{dir}/open/old.skz" << false << QString();
+    QTest::newRow("a new list") << "{dir}/open/new.skz" << false << QString();
+    QTest::newRow("a list in a folder that takes no file")
+        << "{dir}/locked/old.skz" << true << QString();
+    QTest::newRow("a new list in a folder that takes no file")
+        << "{dir}/locked/new.skz" << true << "File access denied";
+    QTest::newRow("a read-only list") << "{dir}/open/protected.skz" << true << "File access denied";
+    QTest::newRow("a folder") << "{dir}/open" << false << "File access denied";
+    QTest::newRow("a missing folder") << "{dir}/none/new.skz" << false << "File not found";
+    // Written by its own process, yet no list's place; under /proc nothing new is made.
+    QTest::newRow("a kernel setting") << "/proc/self/comm" << false << kernel;
+    QTest::newRow("a new file under /proc") << "/proc/list.skz" << false << "File not found";
+}
+
+// The check before a save fails as the save would fail and passes where it succeeds, and
+// changes nothing either way.
+void TestResultListFile::checkTriesWhatTheSaveWouldDo() {
+    QFETCH(QString, target);
+    QFETCH(bool, asNobody);
+    QFETCH(QString, message);
+    QCOMPARE(::chmod(dir_->path().toStdString().c_str(), 0755), 0);
+    for (const char* folder : {"open", "locked"}) {
+        QVERIFY(QDir(dir_->path()).mkdir(folder));
+        put(path(QStringLiteral("%1/old.skz").arg(folder)), "3\r\n1\r\nPage Title\r\n");
+        QCOMPARE(::chmod(path(QStringLiteral("%1/old.skz").arg(folder)).c_str(), 0666), 0);
+    }
+    put(path("open/protected.skz"), "kept");
+    QCOMPARE(::chmod(path("open/protected.skz").c_str(), 0444), 0);
+    QCOMPARE(::chmod(path("open").c_str(), 0777), 0);
+    QCOMPARE(::chmod(path("locked").c_str(), 0555), 0);
+    const std::string name = target.replace("{dir}", dir_->path()).toStdString();
+    const QStringList before = folderState(path("open")) + folderState(path("locked"));
+    QString checked = "-";
+    QString saved;
+    const QByteArray list = bytesOf(encodeResultList(gridOf(kThreeResults)));
+    {
+        const std::unique_ptr<AsOrdinaryUser> user =
+            asNobody ? std::make_unique<AsOrdinaryUser>() : nullptr;
+        if (user && !user->bound()) {
+            QSKIP("cannot leave root's rights, which pass every permission");
+        }
+        try {
+            checkSaveTarget(name);
+            checked.clear();
+        } catch (const FileError& e) {
+            checked = QString::fromStdString(e.what());
+        }
+        QCOMPARE(folderState(path("open")) + folderState(path("locked")), before);
+        saved = saveFailure(gridOf(kThreeResults), name);
+    }
+    QCOMPARE(::chmod(path("locked").c_str(), 0755), 0);
+    QCOMPARE(checked, message);
+    QCOMPARE(saved, message);
+    if (message.isEmpty()) {
+        QCOMPARE(contents(name), list);
+    }
 }
 
 void TestResultListFile::saveThroughALinkReplacesItsTarget() {
@@ -787,11 +1021,7 @@ void TestResultListFile::saveHonoursTheFilesProtection() {
         if (!user.bound()) {
             QSKIP("cannot leave root's rights, which pass every permission");
         }
-        try {
-            writeResultList(grid, name);
-        } catch (const FileError& e) {
-            failure = QString::fromStdString(e.what());
-        }
+        failure = saveFailure(grid, name);
     }
     QCOMPARE(::chmod(folder.c_str(), 0755), 0);
 
@@ -847,12 +1077,16 @@ void TestResultListFile::saveFlushesTheFileBeforeTheRename() {
 
 void TestResultListFile::failedFlushFailsTheSave_data() {
     QTest::addColumn<bool>("inPlace");
-    QTest::newRow("beside the list") << false;
-    QTest::newRow("in place") << true;
+    QTest::addColumn<QString>("message");
+    const QString failed = QString::fromStdString(std::strerror(EIO));
+    QTest::newRow("beside the list") << false << failed + ": the earlier list is kept";
+    // Flushed once written over the old list: that one is gone.
+    QTest::newRow("in place") << true << failed;
 }
 
 void TestResultListFile::failedFlushFailsTheSave() {
     QFETCH(bool, inPlace);
+    QFETCH(QString, message);
     QVERIFY(QDir(dir_->path()).mkdir("lists"));
     const std::string folder = path("lists");
     const std::string name = path("lists/list.skz");
@@ -869,15 +1103,11 @@ void TestResultListFile::failedFlushFailsTheSave() {
         if (inPlace && !user.bound()) {
             QSKIP("cannot leave root's rights, which pass every permission");
         }
-        try {
-            writeResultList(gridOf(kThreeResults), name);
-        } catch (const FileError& e) {
-            failure = QString::fromStdString(e.what());
-        }
+        failure = saveFailure(gridOf(kThreeResults), name);
         flushes = watch.seen();
     }
     QCOMPARE(::chmod(folder.c_str(), 0755), 0);
-    QCOMPARE(failure, QString::fromStdString(std::strerror(EIO)));
+    QCOMPARE(failure, message);
     QVERIFY(!flushes.empty());
     QCOMPARE(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden),
              QStringList{"list.skz"});
@@ -947,11 +1177,7 @@ void TestResultListFile::saveIntoWhatIsNoPlainFile() {
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     const ResultGrid grid = gridOf(kThreeResults);
     QString failure;
-    try {
-        writeResultList(grid, name);
-    } catch (const FileError& e) {
-        failure = QString::fromStdString(e.what());
-    }
+    failure = saveFailure(grid, name);
     QCOMPARE(failure, message);
     struct stat after {};
     QCOMPARE(::lstat(node.c_str(), &after), 0);
@@ -1002,6 +1228,18 @@ extern "C" int fsync(int fd) {
 }
 extern "C" int fdatasync(int fd) {
     return FlushWatch::flush(fd, "fdatasync");
+}
+
+// Reserving room in a file, refused while a NoReservedRoom lives, as a file system that cannot
+// reserve refuses it.
+extern "C" int fallocate(int fd, int mode, off_t offset, off_t length) {
+    using Reserve = int (*)(int, int, off_t, off_t);
+    static const auto realFallocate = reinterpret_cast<Reserve>(::dlsym(RTLD_NEXT, "fallocate"));
+    if (NoReservedRoom::active()) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return realFallocate(fd, mode, offset, length);
 }
 
 QTEST_GUILESS_MAIN(TestResultListFile)

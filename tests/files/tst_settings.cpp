@@ -157,17 +157,22 @@ void TestSettings::readsValuesAsTheyStand() {
 
 void TestSettings::whatIsNotReadIsNeverWritten_data() {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<int>("state");       // SettingsFile::State at the start
-    QTest::addColumn<QString>("reason");  // what Exit says after "Unable to write to <file>"
+    QTest::addColumn<int>("state");           // SettingsFile::State at the start
+    QTest::addColumn<QString>("reason");      // what Exit says after "Unable to write to <file>"
+    QTest::addColumn<QString>("readReason");  // why it was not read, after the file's name
     const auto refused = int(SettingsFile::State::Refused);
-    QTest::newRow("larger than 16 MiB") << "over" << refused << ": it is larger than 16 MiB";
-    QTest::newRow("a FIFO") << "fifo" << refused << ": it is a pipe, not a file";
-    QTest::newRow("a folder") << "folder" << refused << ": it is a folder, not a file";
+    QTest::newRow("larger than 16 MiB") << "over" << refused << ": it is larger than 16 MiB"
+                                        << "larger than 16 MiB";
+    QTest::newRow("a FIFO") << "fifo" << refused << ": it is a pipe, not a file"
+                            << "a pipe, not a file";
+    QTest::newRow("a folder") << "folder" << refused << ": it is a folder, not a file"
+                              << "a folder, not a file";
     QTest::newRow("unreadable") << "unreadable" << refused
-                                << ": it cannot be read (Permission denied)";
+                                << ": it cannot be read (Permission denied)"
+                                << "cannot be read (Permission denied)";
     // Read at the start, then grown past the bound before Exit.
     QTest::newRow("grown past 16 MiB")
-        << "grows" << int(SettingsFile::State::Read) << ": it is larger than 16 MiB";
+        << "grows" << int(SettingsFile::State::Read) << ": it is larger than 16 MiB" << QString();
 }
 
 // A file refused for its size or kind reads as empty boxes, and Exit leaves it untouched and
@@ -176,6 +181,7 @@ void TestSettings::whatIsNotReadIsNeverWritten() {
     QFETCH(QString, kind);
     QFETCH(int, state);
     QFETCH(QString, reason);
+    QFETCH(QString, readReason);
     QTemporaryDir dir;
     const QString path = dir.filePath("skimini");
     const QByteArray keys = "[Data]\nKeyProxyHost=proxy.lan\nKeyProxyPort=3128\n";
@@ -204,6 +210,7 @@ void TestSettings::whatIsNotReadIsNeverWritten() {
         }
         const SettingsFile read = readSettingsFile(path);
         QCOMPARE(int(read.state), state);
+        QCOMPARE(read.reason, readReason);
         if (read.state == SettingsFile::State::Refused) {
             QCOMPARE(read.shown().host, QString());
             QCOMPARE(read.shown().port, QString());

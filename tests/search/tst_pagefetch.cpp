@@ -131,6 +131,7 @@ void TestPageFetch::pageArrives() {
     QCOMPARE(f.http.requests[0].proxy, std::string("proxy.example"));
     QCOMPARE(f.http.requests[0].port, std::string("3128"));
     QCOMPARE(f.host.statuses, (std::vector<std::string>{"[Loading] Excite", "[Status]: "}));
+    QCOMPARE(f.host.busyScratch, std::vector<std::string>{});  // a free file: no wait to tell
     QCOMPARE(readAll(f.scratch), std::string("line one\r\nline two\r\n"));
     QVERIFY(f.http.sink == nullptr);
     QCOMPARE(f.host.busy, 0);
@@ -287,20 +288,22 @@ void TestPageFetch::fileStaysHeldUntilTheHoldEnds() {
     QVERIFY(lockIsFree(f.scratch));
 }
 
-// While another program's fetch holds the file, this one shows its own "[Loading] ", asks
-// nothing and leaves that program's page alone, with the window's input handled; once the
-// file is free it empties it and fetches as ever.
+// While another program's fetch holds the file, this one tells its host and shows its own
+// "[Loading] ", asks nothing and leaves that program's page alone, with the window's input
+// handled; once the file is free it empties it and fetches as ever.
 void TestPageFetch::waitsForAnotherProgramsFetch() {
     Fixture f;
     OtherFetch other(f.scratch, "the other window's page");
     QVERIFY(other.locked());
     f.http.pageFor = [](const std::string&) { return std::string("our page"); };
     std::vector<std::string> statusesWhileWaiting;
+    std::vector<std::string> toldWhileWaiting;
     std::string fileWhileWaiting;
     std::size_t requestsWhileWaiting = 99;
     int busyWhileWaiting = 0;
     QTimer::singleShot(150, [&] {
         statusesWhileWaiting = f.host.statuses;
+        toldWhileWaiting = f.host.busyScratch;
         fileWhileWaiting = readAll(f.scratch);
         requestsWhileWaiting = f.http.requests.size();
         busyWhileWaiting = f.host.busy;
@@ -313,6 +316,9 @@ void TestPageFetch::waitsForAnotherProgramsFetch() {
     const ScratchHold hold = f.fetch();
     QVERIFY(guard.isActive());
     QCOMPARE(statusesWhileWaiting, std::vector<std::string>{"[Loading] Excite"});
+    // The host is told once, as the wait begins, which file it waits for.
+    QCOMPARE(toldWhileWaiting, std::vector<std::string>{f.scratch.toStdString()});
+    QCOMPARE(f.host.busyScratch, toldWhileWaiting);
     QCOMPARE(fileWhileWaiting, std::string("the other window's page"));
     QCOMPARE(requestsWhileWaiting, std::size_t(0));
     QCOMPARE(busyWhileWaiting, 1);

@@ -35,7 +35,8 @@ struct ScriptedHost : RunHost {
     std::vector<std::string> history;
     int busy = 0;
     int busyCalls = 0;
-    std::vector<PageOutcome> pages;  // every pageRead call
+    std::vector<PageOutcome> pages;        // every pageRead call
+    std::vector<std::string> busyScratch;  // every scratchFileBusy call
 
     // Ticks these engines alone, "All Engines" not.
     void tickOnly(std::initializer_list<EngineId> engines) {
@@ -67,6 +68,7 @@ struct ScriptedHost : RunHost {
     void showEngineTotal(EngineId e, const std::string& caption) override { totals[e] = caption; }
     void showCount(const std::string& caption) override { count = caption; }
     void pageRead(const PageOutcome& page) override { pages.push_back(page); }
+    void scratchFileBusy(const std::string& path) override { busyScratch.push_back(path); }
 };
 
 struct Request {
