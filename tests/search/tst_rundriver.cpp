@@ -84,6 +84,10 @@ private slots:
     void stopOutsideARunOnlyEnablesSearch();
     void skipDuringFetch();
     void eachPageIsToldWhatCameOfIt();
+    void runTellsWhatItsRequestsCameTo_data();
+    void runTellsWhatItsRequestsCameTo();
+    void proxyNameThatDoesNotResolveEndsTheRun_data();
+    void proxyNameThatDoesNotResolveEndsTheRun();
     void untickDuringFetchDropsEngine();
     void tickDuringFetchBringsEngineIn();
     void proxyAndModeChangesActOnLaterTurns();
@@ -361,6 +365,106 @@ void TestRunDriver::eachPageIsToldWhatCameOfIt() {
     }
 }
 
+// At its start the run tells its host it begins, and at its end what its requests came to:
+// how many were made, how many failed, and the first failure's reason and gist.
+void TestRunDriver::runTellsWhatItsRequestsCameTo_data() {
+    QTest::addColumn<QList<int>>("failingOffsets");  // of Lycos's 21 pages
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<QByteArray>("firstReason");
+    QTest::addColumn<QByteArray>("firstGist");
+    QList<int> all;
+    for (int offset = 0; offset <= 200; offset += 10) {
+        all << offset;
+    }
+    QTest::newRow("every request answered") << QList<int>{} << 0 << QByteArray() << QByteArray();
+    QTest::newRow("two failed, the first told")
+        << QList<int>{150, 30} << 2 << QByteArray("failure at 30") << QByteArray("gist of 30");
+    QTest::newRow("every one failed")
+        << all << 21 << QByteArray("failure at 0") << QByteArray("gist of 0");
+}
+
+void TestRunDriver::runTellsWhatItsRequestsCameTo() {
+    QFETCH(QList<int>, failingOffsets);
+    QFETCH(int, failures);
+    QFETCH(QByteArray, firstReason);
+    QFETCH(QByteArray, firstGist);
+    Fixture f;
+    f.host.tickOnly({EngineId::Lycos});
+    int startedBeforeRequests = -1;
+    f.http.failureFor = [&](const std::string& url) -> std::optional<HttpRequestFailure> {
+        if (startedBeforeRequests < 0) {
+            startedBeforeRequests = f.host.runsStarted;
+        }
+        // Lycos's later pages name their first hit, counted from 1.
+        const int offset = std::max(offsetIn(url, "first=") - 1, 0);
+        if (!failingOffsets.contains(offset)) {
+            return std::nullopt;
+        }
+        const std::string at = std::to_string(offset);
+        return HttpRequestFailure(0, "failure at " + at, HttpRequestFailure::Cause::Other, false,
+                                  "gist of " + at);
+    };
+    f.http.pageFor = [](const std::string& url) { return lycosPage(offsetIn(url, "first="), 2); };
+    f.driver.search();
+    QCOMPARE(startedBeforeRequests, 1);
+    QCOMPARE(f.host.runsStarted, 1);
+    QCOMPARE(f.host.runsEnded.size(), std::size_t(1));
+    const RunTally& tally = f.host.runsEnded.front();
+    QCOMPARE(tally.requests, 21);
+    QCOMPARE(tally.failures, failures);
+    QCOMPARE(QByteArray::fromStdString(tally.firstReason), firstReason);
+    QCOMPARE(QByteArray::fromStdString(tally.firstGist), firstGist);
+
+    // The next run starts afresh.
+    f.host.searchOn = true;
+    f.http.failureFor = {};
+    f.driver.search();
+    QCOMPARE(f.host.runsStarted, 2);
+    QCOMPARE(f.host.runsEnded.size(), std::size_t(2));
+    QCOMPARE(f.host.runsEnded.back().requests, 21);
+    QCOMPARE(f.host.runsEnded.back().failures, 0);
+    QCOMPARE(f.host.runsEnded.back().firstReason, std::string());
+}
+
+// A proxy whose name does not resolve would fail every page of the run the same way, each after
+// a look-up: the run asks no more after the first. Any other failure, of the proxy or of an
+// engine's name, lets the run go on.
+void TestRunDriver::proxyNameThatDoesNotResolveEndsTheRun_data() {
+    QTest::addColumn<bool>("byProxy");
+    QTest::addColumn<int>("cause");
+    QTest::addColumn<int>("requests");
+    // Every engine's pages, none with a total: one page each of the five with a total rule, 21
+    // of Lycos, 11 of Yahoo.
+    QTest::newRow("the proxy's name") << true << int(HttpRequestFailure::Cause::HostNotFound) << 1;
+    QTest::newRow("an engine's name")
+        << false << int(HttpRequestFailure::Cause::HostNotFound) << 37;
+    QTest::newRow("the proxy refuses") << true << int(HttpRequestFailure::Cause::Refused) << 37;
+    QTest::newRow("the proxy's setting") << true << int(HttpRequestFailure::Cause::Other) << 37;
+}
+
+void TestRunDriver::proxyNameThatDoesNotResolveEndsTheRun() {
+    QFETCH(bool, byProxy);
+    QFETCH(int, cause);
+    QFETCH(int, requests);
+    Fixture f;
+    f.host.allTicked = true;
+    f.host.proxy = "proxy.invalid";
+    f.host.port = "3128";
+    f.http.failureFor = [&](const std::string&) {
+        return std::optional(
+            HttpRequestFailure(0, "the failure", HttpRequestFailure::Cause(cause), byProxy));
+    };
+    f.driver.search();
+    QCOMPARE(int(f.http.requests.size()), requests);
+    QCOMPARE(int(f.host.pages.size()), requests);
+    QCOMPARE(f.host.statuses.back(), std::string("[FINISHED]"));
+    QCOMPARE(f.host.runsEnded.size(), std::size_t(1));
+    QCOMPARE(f.host.runsEnded.front().failures, requests);
+    for (EngineId e : kAllEngines) {
+        QVERIFY(f.state.engineDone[e]);
+    }
+}
+
 void TestRunDriver::untickDuringFetchDropsEngine() {
     Fixture f;
     f.host.tickOnly({EngineId::Lycos});
@@ -442,6 +546,9 @@ void TestRunDriver::conversionErrorEndsRun() {
     QVERIFY(!f.host.searchOn);
     QVERIFY(f.host.stopOn);
     QCOMPARE(f.host.busy, 0);
+    // The run's end is told with what its requests came to, though no "[FINISHED]" is shown.
+    QCOMPARE(f.host.runsEnded.size(), std::size_t(1));
+    QCOMPARE(f.host.runsEnded.front().requests, 2);
 }
 
 void TestRunDriver::pressWhileRunningIsIgnored() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ struct ScriptedHost : RunHost {
     int busy = 0;
     int busyCalls = 0;
     std::vector<PageOutcome> pages;  // every pageRead call
+    int runsStarted = 0;
+    std::vector<RunTally> runsEnded;  // every runEnded call
 
     // Ticks these engines alone, "All Engines" not.
     void tickOnly(std::initializer_list<EngineId> engines) {
@@ -67,6 +70,8 @@ struct ScriptedHost : RunHost {
     void showEngineTotal(EngineId e, const std::string& caption) override { totals[e] = caption; }
     void showCount(const std::string& caption) override { count = caption; }
     void pageRead(const PageOutcome& page) override { pages.push_back(page); }
+    void runStarted() override { ++runsStarted; }
+    void runEnded(const RunTally& tally) override { runsEnded.push_back(tally); }
 };
 
 struct Request {
@@ -81,6 +86,9 @@ struct ScriptedHttp : HttpTransport {
     // Runs inside get(), between the first and the second half of the page: what the user
     // does while the page arrives.
     std::function<void(const std::string& url)> duringFetch;
+    // The request failure a get for the address ends with, before any of its page; none: the
+    // page comes.
+    std::function<std::optional<HttpRequestFailure>(const std::string& url)> failureFor;
 
     std::vector<Request> requests;
     std::string proxy;
@@ -102,6 +110,11 @@ struct ScriptedHttp : HttpTransport {
     }
     void get() override {
         requests.push_back({url, proxy, port});
+        if (failureFor) {
+            if (const std::optional<HttpRequestFailure> failure = failureFor(url)) {
+                throw *failure;
+            }
+        }
         inGet = true;
         aborted = false;
         const std::string page = pageFor ? pageFor(url) : std::string();
