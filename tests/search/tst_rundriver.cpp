@@ -79,6 +79,8 @@ private slots:
     void engineWithoutTotalIsDoneAfterOnePage();
     void lycosIsAskedTwentyOneTimes();
     void yahooStopsOnItsSiteCount();
+    void stopTestBoundary_data();
+    void stopTestBoundary();
     void engineHitsAbove200CarryIntoNextRunUntilResearch();
     void stopDuringFetch();
     void stopOutsideARunOnlyEnablesSearch();
@@ -231,6 +233,55 @@ void TestRunDriver::yahooStopsOnItsSiteCount() {
     QCOMPARE(f.state.harvest.yahooSiteCount, 25);
     QCOMPARE(f.http.requests[1].url, encodeUrl("+fish", "YAHOO", 0, 20, 0, 25));
     QCOMPARE(f.host.history.size(), std::size_t(2));
+}
+
+// Each kind of stop test at its boundary: a page whose offset, or whose hits, land exactly on
+// the bound is still asked (the test is "past", not "at"), and the page after it is not; the
+// row one past the bound shows where it ends.
+void TestRunDriver::stopTestBoundary_data() {
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<int>("reported");  // the total (Infoseek) or the site count (Yahoo)
+    QTest::addColumn<int>("hitsPerPage");
+    QTest::addColumn<int>("hitsBefore");  // the engine's hits since the grid was last cleared
+    QTest::addColumn<int>("requests");
+    const int infoseek = int(EngineId::Infoseek);
+    const int lycos = int(EngineId::Lycos);
+    const int yahoo = int(EngineId::Yahoo);
+    // Pages by 25: the second page's offset is 25.
+    QTest::newRow("past its total: offset 25 on a total of 25") << infoseek << 25 << 3 << 0 << 2;
+    QTest::newRow("past its total: offset 25 past a total of 24") << infoseek << 24 << 3 << 0 << 1;
+    // Pages by 10 up to the page limit of 200: offsets 0 to 200.
+    QTest::newRow("limit only: offset 200 on the limit of 200") << lycos << 0 << 2 << 0 << 21;
+    QTest::newRow("any kind: hits 200 on the limit of 200") << lycos << 0 << 10 << 190 << 2;
+    QTest::newRow("any kind: hits 201 past the limit of 200") << lycos << 0 << 10 << 191 << 1;
+    // 20 hits a page: 40 after the second.
+    QTest::newRow("past its site count: 40 hits on 40 sites") << yahoo << 40 << 20 << 0 << 3;
+    QTest::newRow("past its site count: 40 hits past 39 sites") << yahoo << 39 << 20 << 0 << 2;
+}
+
+void TestRunDriver::stopTestBoundary() {
+    QFETCH(int, engine);
+    QFETCH(int, reported);
+    QFETCH(int, hitsPerPage);
+    QFETCH(int, hitsBefore);
+    QFETCH(int, requests);
+    const auto e = EngineId(engine);
+    Fixture f;
+    f.host.tickOnly({e});
+    f.state.harvest.engineHits[e] = hitsBefore;
+    f.http.pageFor = [e, reported, hitsPerPage](const std::string& url) {
+        switch (e) {
+            case EngineId::Infoseek:
+                return infoseekPage(std::to_string(reported), offsetIn(url, "st="), hitsPerPage);
+            case EngineId::Yahoo:
+                return yahooPage(reported, offsetIn(url, "&b="), hitsPerPage);
+            default:
+                return lycosPage(offsetIn(url, "first="), hitsPerPage);
+        }
+    };
+    f.driver.search();
+    QCOMPARE(int(f.http.requests.size()), requests);
+    QCOMPARE(f.host.statuses.back(), std::string("[FINISHED]"));
 }
 
 void TestRunDriver::engineHitsAbove200CarryIntoNextRunUntilResearch() {
