@@ -719,13 +719,17 @@ void TestCliProcess::proxyNotWrittenAsHostAndPort() {
 
 // A bare IPv6 address is a host: the settings file's port goes with it.
 void TestCliProcess::bareIpv6ProxyIsAHost() {
+    RecordingEngines server(firstPageOnly);
+    if (!server.listen(QHostAddress(QHostAddress::LocalHostIPv6))) {
+        QSKIP("no IPv6 loopback here");
+    }
     CliHome home;
-    home.writeSettings("::1", "1");
-    const CliResult r = runCli(home, {"search", "--engines", "lycos", "fish"}, 60000);
+    home.writeSettings("::1", QString::number(server.port()));
+    const CliResult r = runCli(home, kInfoseekSearch);
     QVERIFY2(r.finished, r.err.constData());
-    QCOMPARE(r.exitCode, 1);  // nothing listens at port 1, but the proxy was asked
-    QVERIFY2(r.errLines().first().startsWith("Lycos page 1: failed: connection refused by [::1]:1"),
-             r.err.constData());
+    QCOMPARE(r.exitCode, 3);  // its later pages are not found, as in initTestCase
+    QCOMPARE(tsvRows(r.out), firstPageRows_);
+    QVERIFY(!server.requests().isEmpty());
 }
 
 // A proxy whose name does not resolve is told once: the search asks no more after the first

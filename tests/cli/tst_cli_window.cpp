@@ -230,6 +230,7 @@ private slots:
     void tsvAndSkzShowTheWindowsList();
     void failureEndsTheRunAsInTheWindow();
     void proxyAskingForAPasswordIsNamedInBoth();
+    void proxySpelledAsAnAddressIsToldInBoth();
 };
 
 void TestCliWindow::requestsAreTheWindows_data() {
@@ -415,6 +416,32 @@ void TestCliWindow::proxyAskingForAPasswordIsNamedInBoth() {
              "37 of 37 requests failed: the proxy " + where + " asks for a password");
     QCOMPARE(told->text(QAccessible::Description), asked(EngineId::Infoseek));
     QVERIFY(sign->toolTip().contains(asked(EngineId::Infoseek)));
+}
+
+// A proxy spelled as an address in the settings file: the command line ends before its first
+// request with status 2 and one line that says how to write it; the window's run goes as it
+// always did, every request failing at once, and its sign says the same.
+void TestCliWindow::proxySpelledAsAnAddressIsToldInBoth() {
+    CliHome home;
+    home.writeSettings(QStringLiteral("http://127.0.0.1"), QStringLiteral("3128"));
+    const QString how = QStringLiteral(
+        "the proxy host \"http://127.0.0.1\" is an address: type the host name alone");
+    const CliResult r = runCli(home, {"search", "game"}, 30000);
+    QVERIFY2(r.finished, r.err.constData());
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.errLines(),
+             QStringList{"skimora-cli: KeyProxyHost in " + home.settingsPath() + ": " + how});
+
+    Window w(home);
+    w.searchText("game");
+    w.search();
+    QVERIFY2(w.errors.isEmpty(), qPrintable(w.errors.join("; ")));
+    QCOMPARE(w.text("ProgL"), QStringLiteral("[FINISHED]"));
+    QCOMPARE(w.rows(), QStringList());
+    QAccessibleInterface* told =
+        QAccessible::queryAccessibleInterface(w.find<QLabel>("FailedRequests"));
+    QCOMPARE(told->text(QAccessible::Name), "37 of 37 requests failed: " + how);
+    QCOMPARE(told->text(QAccessible::Description), QString());  // the reason says it plainly
 }
 
 QTEST_MAIN(TestCliWindow)
