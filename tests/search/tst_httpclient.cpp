@@ -66,6 +66,16 @@ Outcome runGet(HttpClient* client) {
     return outcome;
 }
 
+// The request failure a get ends with, whole; none when it returns.
+std::optional<HttpRequestFailure> failureOfGet(HttpClient& client) {
+    try {
+        client.get();
+    } catch (const HttpRequestFailure& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
 // Takes a variable: the outcome is looked at more than once.
 #define VERIFY_OUTCOME(outcome, expectedKind)                                        \
     QVERIFY2((outcome).kind == Outcome::Kind::expectedKind && !(outcome).guardFired, \
@@ -534,12 +544,7 @@ void TestHttpClient::proxysOwnAnswer() {
     client.setUrl(viaProxy ? "http://www.webcrawler.com/cgi-bin/WebQuery?searchText=fish"
                            : server.url("/cgi-bin/WebQuery").toStdString());
     client.setProxy(viaProxy ? where.toStdString() : "");
-    std::optional<HttpRequestFailure> failure;
-    try {
-        client.get();
-    } catch (const HttpRequestFailure& e) {
-        failure = e;
-    }
+    const std::optional<HttpRequestFailure> failure = failureOfGet(client);
     QVERIFY(failure.has_value());
     const auto named = [&](QByteArray text) {
         return text.replace("{proxy}", where).replace("{server}", where).toStdString();
@@ -1140,12 +1145,7 @@ void TestHttpClient::realProxysOwnAnswers() {
     HttpClient client;
     client.setUrl(("http://" + page + (path == "{closed}" ? "/page" : path)).toStdString());
     client.setProxy("127.0.0.1:" + std::to_string(proxy.port));
-    std::optional<HttpRequestFailure> failure;
-    try {
-        client.get();
-    } catch (const HttpRequestFailure& e) {
-        failure = e;
-    }
+    const std::optional<HttpRequestFailure> failure = failureOfGet(client);
     QVERIFY(failure.has_value());
     QCOMPARE(failure->reason(),
              reason.replace("{proxy}", "127.0.0.1:" + QByteArray::number(proxy.port))
