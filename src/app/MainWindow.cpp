@@ -22,6 +22,7 @@
 #include "ClickLabel.h"
 #include "CoreText.h"
 #include "ErrorBox.h"
+#include "FailureSign.h"
 #include "GridColumn.h"
 #include "HelpWindow.h"
 #include "MakerPages.h"
@@ -497,6 +498,14 @@ void MainWindow::showEngineTotal(EngineId e, const std::string& caption) {
 
 void MainWindow::showCount(const std::string& caption) {
     countLabel_->showText(fromCoreText(caption));
+}
+
+void MainWindow::runStarted() {
+    failureSign_->clear();
+}
+
+void MainWindow::runEnded(const RunTally& tally) {
+    failureSign_->tell(tally);
 }
 
 }  // namespace skimora

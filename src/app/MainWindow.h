@@ -30,6 +30,7 @@ namespace skimora {
 
 class AnnouncedLabel;
 class ClickLabel;
+class FailureSign;
 class HttpTransport;
 class ResultGridModel;
 class ResultListView;
@@ -159,6 +160,8 @@ private:
     void setBusy(bool busy) override;
     void showEngineTotal(EngineId e, const std::string& caption) override;
     void showCount(const std::string& caption) override;
+    void runStarted() override;
+    void runEnded(const RunTally& tally) override;
 
     MainWindowOptions options_;
     QString exeDir_;
@@ -203,6 +206,7 @@ private:
     QToolButton* exitButton_ = nullptr;
     ResultListView* resultList_ = nullptr;
     AnnouncedLabel* statusLabel_ = nullptr;
+    FailureSign* failureSign_ = nullptr;  // beside the status line, after a run with failures
     QLabel* countCaption_ = nullptr;
     AnnouncedLabel* countLabel_ = nullptr;
     QComboBox* searchBox_ = nullptr;

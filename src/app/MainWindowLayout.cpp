@@ -34,6 +34,7 @@
 #include "ClickLabel.h"
 #include "DesktopScale.h"
 #include "EngineControlNames.h"
+#include "FailureSign.h"
 #include "MainWindow.h"
 #include "MakerPages.h"
 #include "ProgramIcon.h"
@@ -693,6 +694,11 @@ QWidget* MainWindow::buildFooter() {
     // Screen readers read the count itself as the label's name; what it counts is told apart.
     countLabel_->setAccessibleDescription(QStringLiteral("Count"));
     row->addWidget(statusLabel_, 0, 0, 2, 1);
+    // Beside the status line, after a run with failed requests; its texts stay as they are.
+    failureSign_ = new FailureSign(foot);
+    failureSign_->setObjectName(QStringLiteral("FailedRequests"));
+    setTextColor(failureSign_, Qt::red, foot->palette().color(QPalette::Window));
+    row->addWidget(failureSign_, 0, 1, 2, 1, Qt::AlignLeft | Qt::AlignVCenter);
     row->setColumnStretch(1, 1);
     row->addWidget(countCaption_, 0, 2);
     row->addWidget(countLabel_, 1, 3);

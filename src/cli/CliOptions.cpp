@@ -63,7 +63,8 @@ const char* const kHelp =
     "  0    the search finished and every request was answered, or the list was shown\n"
     "  1    a failure ended the search, a list could not be read or written, or not one\n"
     "       request was answered\n"
-    "  2    the command line was wrong\n"
+    "  2    the command line was wrong, or the proxy (--proxy, or the settings file's) is\n"
+    "       not written as HOST[:PORT]\n"
     "  3    the search finished, but some requests failed: the rows are what the answered\n"
     "       pages gave\n"
     "  130  Ctrl-C stopped the search; the rows gathered so far are printed\n";

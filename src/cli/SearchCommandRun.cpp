@@ -10,6 +10,7 @@
 #include "InterruptSignals.h"
 #include "ListOutput.h"
 #include "ListTarget.h"
+#include "ProxySetting.h"
 #include "RunDriver.h"
 #include "RunRecord.h"
 #include "SearchSettings.h"
@@ -71,6 +72,25 @@ void sayHowItEnded(StatusLine& status, const RunEnding& ending, const RunRecord&
     }
 }
 
+// What is wrong with the proxy the search would use, and where it is written: "--proxy: the
+// proxy port "99999" is not a number from 1 to 65535"; empty when it is well written.
+QString proxyMistake(const SearchCommand& command, const ProxySettings& settings,
+                     const QString& settingsPath) {
+    const ProxyCheck checked =
+        checkProxy(toCoreText(command.proxy.value_or(settings.host)), toCoreText(settings.port));
+    if (!checked.mistake) {
+        return {};
+    }
+    const bool inHostText = checked.mistake->where == ProxyMistake::Where::HostText;
+    const QString where =
+        inHostText && command.proxy
+            ? QStringLiteral("--proxy")
+            : QStringLiteral("%1 in %2")
+                  .arg(inHostText ? QStringLiteral("KeyProxyHost") : QStringLiteral("KeyProxyPort"),
+                       settingsPath);
+    return where + QStringLiteral(": ") + fromCoreText(checked.mistake->message);
+}
+
 }  // namespace
 
 SearchPlaces defaultSearchPlaces() {
@@ -83,6 +103,14 @@ SearchPlaces defaultSearchPlaces() {
 
 int runSearchCommand(const SearchCommand& command, const Console& io, const SearchPlaces& places) {
     StatusLine status(io.err, io.errIsTerminal, command.quiet);
+    // Before the first request: a proxy that is not written as a host and port would fail
+    // every request the same way, and the command line is the place to mend it.
+    const ProxySettings settings = readSearchSettings(places.settingsPath, command, io);
+    if (const QString mistake = proxyMistake(command, settings, places.settingsPath);
+        !mistake.isEmpty()) {
+        complain(io, mistake);
+        return 2;
+    }
     // Before the first request: a list that cannot be written must not cost a whole search.
     std::unique_ptr<ListTarget> target;
     if (!command.outputFile.isEmpty()) {
@@ -100,7 +128,6 @@ int runSearchCommand(const SearchCommand& command, const Console& io, const Sear
         }
     }
 
-    const ProxySettings settings = readSearchSettings(places.settingsPath, command, io);
     ConsoleHost host(command, toCoreText(command.proxy.value_or(settings.host)),
                      toCoreText(settings.port), status);
     RunState state;

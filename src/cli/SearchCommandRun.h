@@ -18,11 +18,12 @@ struct SearchPlaces {
 SearchPlaces defaultSearchPlaces();
 
 // Runs one search as the window's Search button does, prints the list in the chosen format,
-// and writes the result list file when asked; -o's target is checked before the first
-// request. Progress, each failed request's reason and a last line that sums up go to the
+// and writes the result list file when asked; the proxy and -o's target are checked before the
+// first request. Progress, each failed request's reason and a last line that sums up go to the
 // error stream. Returns the exit status (searchExitStatus): 0 when every request was
 // answered, 3 when some failed, 1 when none was answered, a failure ended the run or the list
-// could not be written, 130 after Ctrl-C.
+// could not be written, 130 after Ctrl-C; 2, with one line that says how to write it, when the
+// proxy (--proxy, or the settings file's) is not a host and port.
 int runSearchCommand(const SearchCommand& command, const Console& io, const SearchPlaces& places);
 
 }  // namespace skimora::cli

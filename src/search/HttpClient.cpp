@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "HttpResponseParser.h"
+#include "ProxySetting.h"
 #include "TcpConnection.h"
 
 namespace skimora {
@@ -34,27 +35,10 @@ bool isAlpha(char c) {
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
-bool isHexDigit(char c) {
-    return isDigit(c) || (lowerAscii(c) >= 'a' && lowerAscii(c) <= 'f');
-}
 
 bool isScheme(std::string_view s) {
     return !s.empty() && isAlpha(s.front()) && std::all_of(s.begin(), s.end(), [](char c) {
         return isAlpha(c) || isDigit(c) || c == '+' || c == '-' || c == '.';
-    });
-}
-
-// A registered name or IPv4 address, or an IPv6 literal in brackets. Nothing that could end
-// the request line or the Host line early.
-bool isValidHost(std::string_view host) {
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
-        const std::string_view inner = host.substr(1, host.size() - 2);
-        return std::all_of(inner.begin(), inner.end(),
-                           [](char c) { return isHexDigit(c) || c == ':' || c == '.'; });
-    }
-    return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
-        return isAlpha(c) || isDigit(c) ||
-               std::string_view("-._~%!$&'()*+,;=").find(c) != std::string_view::npos;
     });
 }
 
@@ -104,20 +88,6 @@ std::string encodedLocation(std::string_view location) {
     return std::string(location.substr(0, pathStart)) +
            percentEncoded(location.substr(pathStart),
                           [](unsigned char u) { return u <= 0x20 || u >= 0x7f; });
-}
-
-std::optional<quint16> parsePort(std::string_view text) {
-    if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), isDigit)) {
-        return std::nullopt;
-    }
-    int value = 0;
-    for (char c : text) {
-        value = value * 10 + (c - '0');
-    }
-    if (value < 1 || value > 65535) {
-        return std::nullopt;
-    }
-    return static_cast<quint16>(value);
 }
 
 // "host" or "host:port"; the host may be an IPv6 literal in brackets.
@@ -201,7 +171,7 @@ Address splitAddress(std::string_view url) {
         requestFailure(invalid);
     }
     if (hostPort->port) {
-        const std::optional<quint16> port = parsePort(*hostPort->port);
+        const std::optional<std::uint16_t> port = parsePort(*hostPort->port);
         if (!port) {
             requestFailure(invalid);
         }
@@ -265,37 +235,116 @@ Address relocated(const Address& base, std::string_view locationValue) {
     return next;
 }
 
-struct Proxy {
-    std::string host;
-    quint16 port = 0;
-};
-
-Proxy parseProxy(std::string_view text, std::string_view portSetting) {
-    const std::optional<HostPort> hostPort = splitHostPort(text);
-    if (!hostPort) {
-        requestFailure("invalid proxy: " + std::string(text));
-    }
-    const std::string_view portText = hostPort->port ? *hostPort->port : portSetting;
-    const std::optional<quint16> port = parsePort(portText);
-    if (!port) {
-        requestFailure("the proxy port is not a number from 1 to 65535: \"" +
-                       std::string(portText) + "\"");
-    }
-    return Proxy{socketHost(hostPort->host), *port};
-}
-
-// "host:port" as a person writes it, an IPv6 address in brackets.
-std::string hostAndPort(const std::string& host, quint16 port) {
-    const bool ipv6 = host.find(':') != std::string::npos;
-    return (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
-}
-
 // Control bytes, which a search text may hold, cannot stand in a request line: they go out
 // percent-encoded. Every other byte goes out as it is.
 std::string requestFor(const Address& address, bool viaProxy) {
     const std::string path = percentEncoded(address.path, isControl);
     const std::string target = viaProxy ? address.scheme + "://" + address.authority + path : path;
     return "GET " + target + " HTTP/1.0\r\nHost: " + address.authority + "\r\n\r\n";
+}
+
+// At most this many bytes of a word a server chose (a reason phrase, a coding's name) stand in
+// a failure's reason: more than any real one needs, and a hostile one cannot fill a screen.
+constexpr std::size_t kMaxServerWord = 80;
+
+std::string clipped(std::string_view word) {
+    if (word.size() <= kMaxServerWord) {
+        return std::string(word);
+    }
+    // Cut before a character, not inside one: UTF-8 text stays UTF-8.
+    std::size_t cut = kMaxServerWord;
+    while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return std::string(word.substr(0, cut)) + "...";
+}
+
+// "HTTP 404 Not Found": the status and the reason phrase the answer gave with it.
+std::string statusText(const HttpResponseParser& answer) {
+    std::string text = "HTTP " + std::to_string(answer.statusCode());
+    if (!answer.reason().empty()) {
+        text += " " + clipped(answer.reason());
+    }
+    return text;
+}
+
+// Whether a refused answer that came through the proxy is the proxy's own rather than the
+// engine's, passed on. A 407 always is: only a proxy asks for its own password. So is an answer
+// that says so: squid marks each of its own with X-Squid-Error, and one that asks for a proxy
+// password carries Proxy-Authenticate. A proxy adds a Via field to every answer it passes on
+// (squid and tinyproxy both do), so the statuses a proxy gives when it cannot or will not get
+// the page (403, 500, 502, 503, 504) are its own when they carry none: tinyproxy's "500
+// Unable to connect", "502 Unable to connect to upstream proxy" and "403 Access denied".
+// Squid's own answers carry Via too, and X-Squid-Error with it.
+bool madeByProxy(const HttpResponseParser& answer) {
+    const int status = answer.statusCode();
+    if (status == 407 || answer.field("X-Squid-Error") || answer.field("Proxy-Authenticate")) {
+        return true;
+    }
+    const bool gatewayStatus =
+        status == 403 || status == 500 || status == 502 || status == 503 || status == 504;
+    return gatewayStatus && answer.field("Via") == nullptr;
+}
+
+// The proxy's own refusal in the fewest plain words.
+std::string proxyRefusalGist(const HttpResponseParser& answer, const std::string& proxy,
+                             const std::string& page) {
+    const std::string named = "the proxy " + proxy;
+    switch (answer.statusCode()) {
+        case 407:
+            return named + " asks for a password";
+        case 403:
+            return named + " denies access";
+        case 500:
+        case 502:
+        case 503:
+        case 504:
+            return named + " could not reach " + page;
+        default:
+            return named + " answered " + statusText(answer);
+    }
+}
+
+// The codings of the body that the request never asked for, as the answer names them: every
+// Content-Encoding but identity (the request sends no Accept-Encoding), and every
+// Transfer-Encoding but chunked (it is HTTP/1.0 and sends no TE). "gzip", "gzip- and br";
+// empty when the body is the page itself.
+std::string unaskedCodings(const HttpResponseParser& answer) {
+    std::string codings;
+    for (const auto& [name, value] : answer.fields()) {
+        const bool transfer = equalsIgnoringCase(name, "Transfer-Encoding");
+        if (!transfer && !equalsIgnoringCase(name, "Content-Encoding")) {
+            continue;
+        }
+        std::string_view items(value);
+        while (!items.empty()) {
+            const std::size_t comma = std::min(items.find(','), items.size());
+            std::string_view item = items.substr(0, comma);
+            items.remove_prefix(std::min(comma + 1, items.size()));
+            item.remove_prefix(std::min(item.find_first_not_of(" \t"), item.size()));
+            item = item.substr(0, item.find_last_not_of(" \t") + 1);
+            if (item.empty() || equalsIgnoringCase(item, "identity") ||
+                (transfer && equalsIgnoringCase(item, "chunked"))) {
+                continue;
+            }
+            codings += (codings.empty() ? "" : "- and ") + clipped(item);
+        }
+    }
+    return codings;
+}
+
+// The failure of an answer whose status is 400 or more, for the page at `page`; through a
+// proxy (`proxy`, "host:port"), an answer the proxy made itself is told as the proxy's.
+HttpRequestFailure refusal(const HttpResponseParser& answer, const std::string& page,
+                           const std::optional<std::string>& proxy) {
+    const std::string status = statusText(answer);
+    if (!proxy || !madeByProxy(answer)) {
+        return HttpRequestFailure(answer.statusCode(), status + " from " + page,
+                                  HttpRequestFailure::Cause::HttpStatus);
+    }
+    return HttpRequestFailure(
+        answer.statusCode(), status + " from the proxy " + *proxy + " (asking for " + page + ")",
+        HttpRequestFailure::Cause::HttpStatus, true, proxyRefusalGist(answer, *proxy, page));
 }
 
 }  // namespace
@@ -307,6 +356,7 @@ struct HttpClient::Exchange {
     std::string host;
     quint16 port = 0;
     std::string authority;  // the page's host as its address names it
+    bool viaProxy = false;  // host and port are the proxy's
     std::string request;
     QPointer<QIODevice> sink;
     bool hasSink = false;
@@ -317,6 +367,7 @@ struct HttpClient::Exchange {
     int statusCode = 0;
     std::string message;  // the reason of a failure, or the target of a relocation
     HttpRequestFailure::Cause cause = HttpRequestFailure::Cause::Other;
+    std::optional<HttpRequestFailure> failure;  // what a request failure throws
 };
 
 HttpClient::HttpClient(QObject* parent) : QObject(parent) {}
@@ -343,10 +394,12 @@ void HttpClient::get() {
     });
 
     // Settings changed by a handler during the get apply to the next one.
-    std::optional<Proxy> proxy;
-    if (!proxy_.empty()) {
-        proxy = parseProxy(proxy_, proxyPort_);
+    const ProxyCheck checked = checkProxy(proxy_, proxyPort_);
+    if (checked.mistake) {
+        throw HttpRequestFailure(0, checked.mistake->message, HttpRequestFailure::Cause::Other,
+                                 true);
     }
+    const std::optional<ProxyEndpoint>& proxy = checked.proxy;
     const QPointer<QIODevice> sink = sink_;
     Address address = splitAddress(url_);
 
@@ -355,6 +408,7 @@ void HttpClient::get() {
         ex.host = proxy ? proxy->host : address.host;
         ex.port = proxy ? proxy->port : address.port;
         ex.authority = address.authority;
+        ex.viaProxy = proxy.has_value();
         ex.request = requestFor(address, proxy.has_value());
         ex.sink = sink;
         ex.hasSink = sink != nullptr;
@@ -367,6 +421,9 @@ void HttpClient::get() {
             case End::Relocated:
                 break;
             case End::RequestFailure:
+                if (ex.failure) {
+                    throw *ex.failure;
+                }
                 throw HttpRequestFailure(ex.statusCode, ex.message, ex.cause);
             case End::OtherFailure:
                 throw std::runtime_error(ex.message);
@@ -399,8 +456,7 @@ void HttpClient::abort() {
 bool HttpClient::exchange(Exchange& ex) {
     if (isReservedInvalidName(ex.host)) {
         ex.end = End::RequestFailure;
-        ex.message = "host not found: " + ex.host;
-        ex.cause = HttpRequestFailure::Cause::HostNotFound;
+        ex.failure = connectionFailure(ex, TcpConnection::Failure::HostNotFound, {});
         return true;
     }
     const QPointer<HttpClient> self(this);
@@ -446,13 +502,20 @@ void HttpClient::takeParsed(Exchange& ex) {
     if (!ex.headerSeen) {
         ex.headerSeen = true;
         if (parser.statusCode() >= 400) {
-            finish(ex, End::RequestFailure, parser.statusCode(),
-                   "HTTP " + std::to_string(parser.statusCode()) + " from " + ex.authority,
-                   HttpRequestFailure::Cause::HttpStatus);
+            const std::optional<std::string> proxy =
+                ex.viaProxy ? std::optional(hostAndPort(ex.host, ex.port)) : std::nullopt;
+            fail(ex, refusal(parser, ex.authority, proxy));
             return;
         }
         if (const std::string* location = parser.field("Location")) {
             finish(ex, End::Relocated, parser.statusCode(), *location);
+            return;
+        }
+        // The request asks for the page as it is: bytes of another coding are not the page,
+        // and read as one they would give no rows and pass for an answer.
+        if (const std::string codings = unaskedCodings(parser); !codings.empty()) {
+            fail(ex, HttpRequestFailure(
+                         0, "the page came " + codings + "-compressed, which was not asked for"));
             return;
         }
     }
@@ -489,27 +552,37 @@ void HttpClient::answerEnded(Exchange& ex) {
 
 void HttpClient::connectionFailed(Exchange& ex, TcpConnection::Failure failure,
                                   const std::string& detail) {
+    fail(ex, connectionFailure(ex, failure, detail));
+}
+
+HttpRequestFailure HttpClient::connectionFailure(const Exchange& ex, TcpConnection::Failure failure,
+                                                 const std::string& detail) {
+    using Cause = HttpRequestFailure::Cause;
     const std::string where = hostAndPort(ex.host, ex.port);
+    // Through a proxy, the connection is the proxy's.
+    const bool proxy = ex.viaProxy;
     switch (failure) {
         case TcpConnection::Failure::HostNotFound:
-            finish(ex, End::RequestFailure, 0, "host not found: " + ex.host,
-                   HttpRequestFailure::Cause::HostNotFound);
-            break;
+            if (proxy) {
+                return HttpRequestFailure(
+                    0, "host not found: the proxy " + ex.host, Cause::HostNotFound, true,
+                    "the proxy " + where + " is not found: its name does not resolve");
+            }
+            return HttpRequestFailure(0, "host not found: " + ex.host, Cause::HostNotFound);
         case TcpConnection::Failure::Refused:
-            finish(ex, End::RequestFailure, 0, "connection refused by " + where,
-                   HttpRequestFailure::Cause::Refused);
-            break;
-        case TcpConnection::Failure::Reset:
+            return HttpRequestFailure(0, "connection refused by " + where, Cause::Refused, proxy,
+                                      proxy ? "the proxy " + where + " refuses connections" : "");
+        case TcpConnection::Failure::Reset: {
             // Whatever had arrived is in the sink; the page is cut short.
-            finish(ex, End::RequestFailure, 0,
-                   ex.headerSeen ? cutOff(ex, "connection reset by " + where)
-                                 : "connection reset by " + where,
-                   HttpRequestFailure::Cause::CutOff);
-            break;
+            const std::string reset = "connection reset by " + where;
+            return HttpRequestFailure(0, ex.headerSeen ? cutOff(ex, reset) : reset, Cause::CutOff,
+                                      proxy);
+        }
         case TcpConnection::Failure::Other:
-            finish(ex, End::RequestFailure, 0, "network error with " + where + ": " + detail);
             break;
     }
+    return HttpRequestFailure(0, "network error with " + where + ": " + detail, Cause::Other,
+                              proxy);
 }
 
 void HttpClient::writeBody(Exchange& ex, const std::string& bytes) {
@@ -538,6 +611,14 @@ std::string HttpClient::cutOff(const Exchange& ex, const std::string& how) {
     return "the page was cut off after " + std::to_string(ex.bodyBytes) + " bytes (" + how + ")";
 }
 
+void HttpClient::fail(Exchange& ex, const HttpRequestFailure& failure) {
+    if (ex.end != End::None) {
+        return;
+    }
+    ex.failure = failure;
+    finish(ex, End::RequestFailure, failure.statusCode(), failure.reason(), failure.cause());
+}
+
 void HttpClient::finish(Exchange& ex, End end, int statusCode, const std::string& message,
                         HttpRequestFailure::Cause cause) {
     if (ex.end != End::None) {
@@ -547,6 +628,9 @@ void HttpClient::finish(Exchange& ex, End end, int statusCode, const std::string
     ex.statusCode = statusCode;
     ex.message = message;
     ex.cause = cause;
+    if (end == End::RequestFailure && !ex.failure) {
+        ex.failure.emplace(statusCode, message, cause);
+    }
     // No more of this connection's news: the get decides from here. Closed at once, so the
     // body of a refused answer or of a relocation is never read.
     ex.connection->close();

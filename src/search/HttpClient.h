@@ -18,7 +18,10 @@ namespace skimora {
 // relocations are followed up to kMaxRelocations times. The connection is never routed
 // through the platform's proxy settings: the proxy is the one set here.
 // A page that is cut short (a reset, fewer bytes than announced, a broken chunk) or that
-// exceeds the page size limit is a request failure; what arrived of it stays in the sink.
+// exceeds the page size limit is a request failure; what arrived of it stays in the sink. So is
+// a page in a coding the request did not ask for (it asks for none: "gzip-compressed"), and a
+// proxy setting that checkProxy refuses. A refused answer keeps its reason phrase, and one that
+// the proxy made itself is told as the proxy's (madeByProxy in HttpClient.cpp).
 class HttpClient : public QObject, public HttpTransport {
     Q_OBJECT
 
@@ -46,9 +49,14 @@ private:
     void takeParsed(Exchange& ex);
     void answerEnded(Exchange& ex);
     void connectionFailed(Exchange& ex, TcpConnection::Failure failure, const std::string& detail);
+    // A connection that failed, told as the proxy's when it is the proxy's.
+    static HttpRequestFailure connectionFailure(const Exchange& ex, TcpConnection::Failure failure,
+                                                const std::string& detail);
     void writeBody(Exchange& ex, const std::string& bytes);
     // The reason of a page cut short: how much of it came, and how it ended.
     static std::string cutOff(const Exchange& ex, const std::string& how);
+    // Ends the exchange with that request failure.
+    void fail(Exchange& ex, const HttpRequestFailure& failure);
     void finish(Exchange& ex, End end, int statusCode = 0, const std::string& message = {},
                 HttpRequestFailure::Cause cause = HttpRequestFailure::Cause::Other);
 

@@ -42,6 +42,8 @@ void RunDriver::search() {
         return;
     }
     RunningScope scope(running_);
+    tally_ = {};
+    host_.runStarted();
 
     http_.setProxy(host_.proxyHost());
     http_.setProxyPort(host_.proxyPort());
@@ -59,8 +61,14 @@ void RunDriver::search() {
         h.engineTotal[e] = 0;
         state_.engineDone[e] = false;
     }
-    runPasses(keywords);
+    try {
+        runPasses(keywords);
+    } catch (...) {
+        host_.runEnded(tally_);
+        throw;
+    }
     host_.showStatus("[FINISHED]");
+    host_.runEnded(tally_);
 }
 
 void RunDriver::runPasses(const std::vector<std::string>& keywords) {
@@ -111,7 +119,9 @@ void RunDriver::askEngine(EngineId e, const std::vector<std::string>& keywords,
     http_.forget();
     skipPressed_ = false;
     const auto tell = [&] {
-        host_.pageRead(outcomeOf(e, pageOffset[e], h.engineRunHits[e] - rowsBefore));
+        const PageOutcome outcome = outcomeOf(e, pageOffset[e], h.engineRunHits[e] - rowsBefore);
+        count(outcome);
+        host_.pageRead(outcome);
     };
     try {
         // The page is read while the fetch still holds the scratch file, so that no other
@@ -125,6 +135,13 @@ void RunDriver::askEngine(EngineId e, const std::vector<std::string>& keywords,
         throw;
     }
     tell();
+    if (proxyNameUnknown()) {
+        // Every page of the run goes through the proxy, so every one would fail the same way,
+        // each after a look-up that may take the resolver's whole time-out: the run asks no
+        // more, and tells it once.
+        state_.engineDone.fill(true);
+        return;
+    }
     pageOffset[e] = raised(pageOffset[e], info.pageStep);
     if (stopTestHolds(e, pageOffset[e])) {
         state_.engineDone[e] = true;
@@ -139,12 +156,34 @@ PageOutcome RunDriver::outcomeOf(EngineId e, std::int32_t offset, std::int32_t r
             break;
         case WatchedTransport::LastGet::Failed:
             outcome.result = PageOutcome::Result::Failed;
-            outcome.reason = http_.failureReason();
+            if (const HttpRequestFailure* failure = http_.failure()) {
+                outcome.reason = failure->reason();
+            }
             break;
         case WatchedTransport::LastGet::Returned:
             break;
     }
     return outcome;
+}
+
+void RunDriver::count(const PageOutcome& outcome) {
+    if (outcome.result == PageOutcome::Result::NotAsked) {
+        return;
+    }
+    ++tally_.requests;
+    if (outcome.result == PageOutcome::Result::Failed) {
+        if (tally_.failures++ == 0) {
+            tally_.firstReason = outcome.reason;
+            const HttpRequestFailure* failure = http_.failure();
+            tally_.firstGist = failure ? failure->gist() : outcome.reason;
+        }
+    }
+}
+
+bool RunDriver::proxyNameUnknown() const {
+    const HttpRequestFailure* failure = http_.failure();
+    return failure != nullptr && failure->byProxy() &&
+           failure->cause() == HttpRequestFailure::Cause::HostNotFound;
 }
 
 bool RunDriver::stopTestHolds(EngineId e, std::int32_t o) const {

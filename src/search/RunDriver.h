@@ -45,6 +45,10 @@ private:
     bool stopTestHolds(EngineId e, std::int32_t offset) const;
     // What came of the page just fetched and read, from how its get ended.
     PageOutcome outcomeOf(EngineId e, std::int32_t offset, std::int32_t rows) const;
+    // Adds the page's outcome to the run's tally.
+    void count(const PageOutcome& outcome);
+    // The last get failed because the proxy's name does not resolve.
+    bool proxyNameUnknown() const;
 
     RunState& state_;
     ResultGrid& grid_;
@@ -53,6 +57,7 @@ private:
     std::string scratchPath_;
     bool running_ = false;
     bool skipPressed_ = false;  // Skip during the fetch under way
+    RunTally tally_;            // of the run under way
 };
 
 }  // namespace skimora

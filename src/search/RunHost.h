@@ -23,6 +23,17 @@ struct PageOutcome {
     std::int32_t rows = 0;  // the rows the page added to the grid
 };
 
+// What the requests of a run came to, told when the run ends.
+struct RunTally {
+    int requests = 0;  // made: answered or failed
+    int failures = 0;
+    // The first failed request's reason, as the client gave it ("HTTP 407 Proxy
+    // Authentication Required from the proxy 127.0.0.1:3128 (asking for www.lycos.com)"), and
+    // the same in the fewest plain words ("the proxy 127.0.0.1:3128 asks for a password").
+    std::string firstReason;
+    std::string firstGist;
+};
+
 // How a search run talks to its window. The run asks what the controls say at the moment it
 // needs them (so a change made during a fetch is seen at the next turn) and tells the window
 // what to show. The window implements it on its own controls; tests script it.
@@ -56,6 +67,10 @@ public:
     // fetch begins to wait for it. The window's status line shows "[Loading] " meanwhile, as
     // it does for any fetch; the command line says what it waits for.
     virtual void scratchFileBusy(const std::string& /*path*/) {}
+    // A run starts: what was shown of the last run's requests goes.
+    virtual void runStarted() {}
+    // The run has ended, as it finishes or as a failure ends it: what its requests came to.
+    virtual void runEnded(const RunTally& /*tally*/) {}
 };
 
 }  // namespace skimora

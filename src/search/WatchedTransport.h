@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "HttpTransport.h"
@@ -21,11 +22,11 @@ public:
     void setReceiveSink(QIODevice* sink) override { http_.setReceiveSink(sink); }
     void get() override {
         last_ = LastGet::Failed;
-        reason_.clear();
+        failure_.reset();
         try {
             http_.get();
         } catch (const HttpRequestFailure& failure) {
-            reason_ = failure.reason();
+            failure_ = failure;
             throw;
         }
         last_ = LastGet::Returned;
@@ -36,16 +37,16 @@ public:
     // No get since: called before each page.
     void forget() {
         last_ = LastGet::None;
-        reason_.clear();
+        failure_.reset();
     }
     LastGet lastGet() const { return last_; }
-    // The request failure's reason when the last get failed with one.
-    const std::string& failureReason() const { return reason_; }
+    // The request failure when the last get failed with one; else none.
+    const HttpRequestFailure* failure() const { return failure_ ? &*failure_ : nullptr; }
 
 private:
     HttpTransport& http_;
     LastGet last_ = LastGet::None;
-    std::string reason_;
+    std::optional<HttpRequestFailure> failure_;
 };
 
 }  // namespace skimora

@@ -3,8 +3,8 @@
 #include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QStyleOptionFocusRect>
-#include <QStylePainter>
+
+#include "ProgramStyle.h"
 
 namespace skimora {
 
@@ -86,11 +86,7 @@ void LinkLabel::paintEvent(QPaintEvent* event) {
         return;
     }
     // A label draws no focus mark of its own; keyboard users need to see where they are.
-    QStylePainter painter(this);
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    option.backgroundColor = palette().color(backgroundRole());
-    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+    paintFocusMark(this);
 }
 
 }  // namespace skimora

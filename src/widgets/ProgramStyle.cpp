@@ -11,6 +11,7 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QStylePainter>
 #include <algorithm>
 #include <cmath>
 
@@ -96,6 +97,23 @@ public:
         QProxyStyle::drawControl(element, option, painter, widget);
     }
 
+    using QProxyStyle::polish;
+    void polish(QWidget* widget) override {
+        QProxyStyle::polish(widget);
+        // A tooltip takes the palette's tooltip colours, which some dark palettes make white on
+        // white: there it takes the colours the windows' notes use.
+        if (widget->inherits("QTipLabel")) {
+            QPalette p = widget->palette();
+            const TextColors note = tooltipColors(p);
+            if (note.background != p.color(QPalette::ToolTipBase) ||
+                note.text != p.color(QPalette::ToolTipText)) {
+                p.setColor(QPalette::ToolTipBase, note.background);
+                p.setColor(QPalette::ToolTipText, note.text);
+                widget->setPalette(p);
+            }
+        }
+    }
+
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
                        const QWidget* widget) const override {
         if (which == SP_ToolBarHorizontalExtensionButton ||
@@ -161,6 +179,14 @@ private:
 };
 
 }  // namespace
+
+void paintFocusMark(QWidget* widget) {
+    QStylePainter painter(widget);
+    QStyleOptionFocusRect option;
+    option.initFrom(widget);
+    option.backgroundColor = widget->palette().color(widget->backgroundRole());
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+}
 
 void useProgramStyle() {
     if (dynamic_cast<ProgramStyle*>(QApplication::style()) != nullptr) {

@@ -1,5 +1,7 @@
 #pragma once
 
+class QWidget;
+
 namespace skimora {
 
 // Puts the program's style in front of the application's style, once QApplication is made and
@@ -8,8 +10,14 @@ namespace skimora {
 // makes Qt look at every image-format plugin and load five libraries it never uses, the
 // largest single cost of building the window. It also draws the mark of the keyboard focus,
 // every control's, as a line that stands out from its ground at 3:1 at least, on any palette
-// (styles' own marks can be as faint as 1.7:1). Everything else is the application's own style.
+// (styles' own marks can be as faint as 1.7:1), and gives tooltips the colours of the windows'
+// notes where the palette's tooltip colours are unreadable (white on white, as some dark
+// palettes have them). Everything else is the application's own style.
 // Calling it again changes nothing.
 void useProgramStyle();
+
+// Draws the style's focus mark over a control that takes the focus but draws no mark of its own
+// (a label), from its paintEvent once it has drawn itself.
+void paintFocusMark(QWidget* widget);
 
 }  // namespace skimora

@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include "AccessChecks.h"
 #include "MakerPages.h"
@@ -56,39 +57,47 @@ private slots:
     void contextMenuOffersTheColumnKeys();
     void titleColumnTakesTheWindowsWidth();
     void fileDialogTakesItsCompletionListAlong();
+    void failureSignTellsItsTipToTheKeyboard();
 };
 
 // Tab and Shift+Tab walk every control of the shown tab page, the buttons and the list once
 // each, and come back to the tabs.
 void TestKeyboard::tabOrderComesBackToItsStart_data() {
     QTest::addColumn<int>("page");
-    QTest::addColumn<bool>("typed");  // a search text typed, which enables Search and Research
+    QTest::addColumn<bool>("typed");      // a search text typed, which enables Search and Research
+    QTest::addColumn<bool>("failedRun");  // after a run whose requests failed: the sign shown
     QTest::addColumn<QStringList>("stops");
     const QString tabs = QStringLiteral("qt_tabwidget_tabbar");
     const QStringList buttons{"BitBtn2", "BitBtn3", "StringGrid1"};
     QTest::newRow("Search, at start")
-        << 0 << false
+        << 0 << false << false
         << QStringList{tabs, "SearchCombo", "AnyKeys", "Label3", "Label4", "Image1"} + buttons;
     QTest::newRow("Search, text typed")
-        << 0 << true
+        << 0 << true << false
         << QStringList{tabs,     "SearchCombo", "AnyKeys", "Label3",
                        "Label4", "Image1",      "StartBB", "Research"} +
                buttons;
-    QTest::newRow("Advanced") << 1 << false
+    QTest::newRow("Search, after a run whose requests failed")
+        << 0 << true << true
+        << QStringList{tabs,     "SearchCombo", "AnyKeys",  "Label3",
+                       "Label4", "Image1",      "Research", "StopBB"} +
+               buttons + QStringList{"FailedRequests"};
+    QTest::newRow("Advanced") << 1 << false << false
                               << QStringList{tabs,     "WEngInfoC",  "WInfoQ",   "WEngAltaC",
                                              "WAltaQ", "WEngExcC",   "WExciteQ", "WEngHotC",
                                              "WHotQ",  "WEngLycC",   "WLycosQ",  "WEngWebcC",
                                              "wCrawQ", "WEngYahooC", "WYahooQ",  "WEngAllC"} +
                                      buttons;
-    QTest::newRow("Setup") << 2 << false
+    QTest::newRow("Setup") << 2 << false << false
                            << QStringList{tabs, "ProxyHostEdit", "ProxyPortEdit"} + buttons;
-    QTest::newRow("About") << 3 << false
+    QTest::newRow("About") << 3 << false << false
                            << QStringList{tabs, "Label15", "Label17", "Label19"} + buttons;
 }
 
 void TestKeyboard::tabOrderComesBackToItsStart() {
     QFETCH(int, page);
     QFETCH(bool, typed);
+    QFETCH(bool, failedRun);
     QFETCH(QStringList, stops);
     WindowFixture f;
     fillRows(f.form->grid(), 104);  // the list that held the focus for 315 presses
@@ -96,6 +105,9 @@ void TestKeyboard::tabOrderComesBackToItsStart() {
         f.combo()->setEditText(QStringLiteral("fish"));
     }
     QVERIFY(showActive(f));
+    if (failedRun) {
+        f.runWithEveryRequestFailing();  // leaves Search off and Stop on, as every run does
+    }
     f.tabs()->setCurrentIndex(page);
     QTabBar* tabs = f.tabs()->tabBar();
 
@@ -368,6 +380,29 @@ void TestKeyboard::fileDialogTakesItsCompletionListAlong() {
     for (QCompleter* completer : f.form->openDialog()->findChildren<QCompleter*>()) {
         QVERIFY(!completer->popup()->isVisible());
     }
+}
+
+// What the failure sign's tooltip says is reached from the keyboard: Tab onto the sign shows
+// it, and moving on takes it away.
+void TestKeyboard::failureSignTellsItsTipToTheKeyboard() {
+    WindowFixture f;
+    QVERIFY(showActive(f));
+    f.runWithEveryRequestFailing();
+    QWidget* sign = f.failureSign();
+    auto* list = f.find<QTableView>("StringGrid1");
+    list->setFocus(Qt::TabFocusReason);
+    // As a keyboard sends them: the release goes where the press moved the focus.
+    QTest::keyPress(list, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), sign);
+    QTest::keyRelease(sign, Qt::Key_Tab);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), sign->toolTip());
+    QVERIFY(QToolTip::text().contains(
+        QStringLiteral("37 of 37 requests failed: the proxy 127.0.0.1:3128 asks for a password")));
+    QTest::keyPress(sign, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != sign);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 QTEST_MAIN(TestKeyboard)

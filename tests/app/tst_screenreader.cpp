@@ -75,6 +75,7 @@ private slots:
     void searchBoxKeepsItsNameWhateverIsTyped();
     void everyFocusStopIsNamed_data();
     void everyFocusStopIsNamed();
+    void failureSignIsAnAlert();
 };
 
 void TestScreenReader::linksAreLinks_data() {
@@ -253,17 +254,23 @@ void TestScreenReader::searchBoxKeepsItsNameWhateverIsTyped() {
 // no nameless panel, pane or filler takes the focus.
 void TestScreenReader::everyFocusStopIsNamed_data() {
     QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("failedRun");  // after a run whose requests failed: the sign shown
     for (int page = 0; page < 4; ++page) {
-        QTest::addRow("page %d", page) << page;
+        QTest::addRow("page %d", page) << page << false;
     }
+    QTest::addRow("page 0, after a run whose requests failed") << 0 << true;
 }
 
 void TestScreenReader::everyFocusStopIsNamed() {
     QFETCH(int, page);
+    QFETCH(bool, failedRun);
     WindowFixture f;
     f.combo()->setEditText(QStringLiteral("fish"));  // Search and Research join the order
     f.form->show();
     QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    if (failedRun) {
+        f.runWithEveryRequestFailing();
+    }
     f.tabs()->setCurrentIndex(page);
     const QList<QWidget*> stops = tabCycle(f.tabs()->tabBar());
     QVERIFY(stops.size() > 5);
@@ -280,6 +287,31 @@ void TestScreenReader::everyFocusStopIsNamed() {
         }
         QVERIFY2(iface->state().focusable, qPrintable(what));
     }
+    QCOMPARE(stops.contains(f.failureSign()), failedRun);
+}
+
+// The failure sign is an alert: a status message that assistive tools can tell of without its
+// taking the focus, named by what it says and described by the first failure's reason, as
+// plain text. Hidden, it is not there to them.
+void TestScreenReader::failureSignIsAnAlert() {
+    WindowFixture f;
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    QAccessibleInterface* sign = accessible(f.failureSign());
+    QVERIFY(sign);
+    QVERIFY(sign->state().invisible);
+    f.runWithEveryRequestFailing();
+    QCOMPARE(sign->role(), QAccessible::AlertMessage);
+    QVERIFY(!sign->state().invisible);
+    QVERIFY(sign->state().focusable);
+    QCOMPARE(
+        sign->text(QAccessible::Name),
+        QStringLiteral("37 of 37 requests failed: the proxy 127.0.0.1:3128 asks for a password"));
+    QCOMPARE(sign->text(QAccessible::Description),
+             QStringLiteral("HTTP 407 Proxy Authentication Required from the proxy 127.0.0.1:3128 "
+                            "(asking for www.infoseek.com)"));
+    // The status line says what it says at the end of every run.
+    QCOMPARE(accessible(f.label("ProgL"))->text(QAccessible::Name), QStringLiteral("[FINISHED]"));
 }
 
 QTEST_MAIN(TestScreenReader)

@@ -161,6 +161,8 @@ private slots:
     void windowsStayWithinTheScreen_data() { addLooks(); }
     void windowsStayWithinTheScreen();
     void fixedColoursKeptWhereReadable();
+    void failureSignTipIsReadable_data() { addLooks(); }
+    void failureSignTipIsReadable();
 };
 
 void TestSight::initTestCase() {
@@ -177,6 +179,8 @@ void TestSight::textsAreReadable() {
     g.appendRow();
     f.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    f.runWithEveryRequestFailing();  // the failure sign beside the status line
+    QVERIFY(f.failureSign()->isVisible());
     for (int page = 0; page < f.tabs()->count(); ++page) {
         f.tabs()->setCurrentIndex(page);
         checkLabels(f.form.get(), f.tabs()->tabText(page));
@@ -217,12 +221,14 @@ void TestSight::focusIsAlwaysSeen() {
     QFETCH(int, points);
     const DesktopLook look(palette, points);
     WindowFixture f;
-    f.combo()->setEditText(QStringLiteral("fish"));  // every button takes the focus
     ResultGrid& g = f.form->grid();
     g.setCells(1, {"A page title", "http://one.example/", "Lycos"});
     g.appendRow();
     f.form->show();
     QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    f.runWithEveryRequestFailing();                      // the failure sign takes the focus too
+    f.combo()->setEditText(QStringLiteral("fish too"));  // and every button
+    QVERIFY(f.failureSign()->isVisible());
     for (int page = 0; page < f.tabs()->count(); ++page) {
         f.tabs()->setCurrentIndex(page);
         checkFocusMarks(f.form.get(), f.tabs()->tabBar(), f.tabs()->tabText(page));
@@ -423,6 +429,43 @@ void TestSight::fixedColoursKeptWhereReadable() {
         help.findChild<QLabel*>(QStringLiteral("Label2"))->palette().color(QPalette::WindowText);
     QVERIFY(entry != QColor(0, 128, 0));
     QCOMPARE(entry.hslHue(), 120);
+}
+
+// The failure sign's tooltip, where it says why the run's requests failed, is readable on every
+// palette: a palette whose tooltip colours are not gets the notes' colours of both windows.
+void TestSight::failureSignTipIsReadable() {
+    QFETCH(QPalette, palette);
+    QFETCH(int, points);
+    const DesktopLook look(palette, points);
+    WindowFixture f;
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    f.runWithEveryRequestFailing();
+    QWidget* list = f.find<QTableView>("StringGrid1");
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyPress(list, Qt::Key_Tab);
+    QTest::keyRelease(f.failureSign(), Qt::Key_Tab);
+    QLabel* tip = nullptr;
+    QTRY_VERIFY((tip = [] {
+                    for (QWidget* w : QApplication::topLevelWidgets()) {
+                        if (w->inherits("QTipLabel") && w->isVisible()) {
+                            return static_cast<QLabel*>(w);
+                        }
+                    }
+                    return static_cast<QLabel*>(nullptr);
+                }()) != nullptr);
+    const QImage image = tip->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor ink = tip->palette().color(QPalette::Active, tip->foregroundRole());
+    const QColor ground = mostCommonColor(image, image.rect());
+    QVERIFY2(contrast(ink, ground) >= 4.5,
+             qPrintable(QStringLiteral("%1 on %2").arg(ink.name(), ground.name())));
+    double drawn = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            drawn = std::max(drawn, contrast(image.pixelColor(x, y), ground));
+        }
+    }
+    QVERIFY2(drawn >= 4.5, "the tip's text is not drawn in a readable colour");
 }
 
 QTEST_MAIN(TestSight)

@@ -83,6 +83,9 @@ private slots:
     void exitDuringRunWritesSettings();
     void closeDuringRunEndsWithoutRequests();
     void screenReaderHearsTheCountAndSeesTheHelpWindow();
+    void failureSignTellsARunWithFailedRequests_data();
+    void failureSignTellsARunWithFailedRequests();
+    void failureSignGoesWhenTheNextRunStarts();
 };
 
 void TestWindowRun::searchFillsGridRowByRow() {
@@ -425,6 +428,105 @@ void TestWindowRun::screenReaderHearsTheCountAndSeesTheHelpWindow() {
     // The main window stays usable beside it.
     QVERIFY(!helpWindow->state().modal);
     QVERIFY(f.errors.isEmpty());
+}
+
+// A run that ended with failed requests is seen beside the status line without hovering, and
+// its tooltip and accessible name say how many failed and why the first did; the status
+// line's texts are those of every run.
+void TestWindowRun::failureSignTellsARunWithFailedRequests_data() {
+    QTest::addColumn<QByteArray>("failingHost");  // empty: every one; "none": no failure
+    QTest::addColumn<QByteArray>("reason");
+    QTest::addColumn<QByteArray>("gist");  // empty: the reason
+    QTest::addColumn<QString>("sign");     // empty: no sign
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("tip");
+    const QByteArray asks =
+        "HTTP 407 Proxy Authentication Required from the proxy 127.0.0.1:3128 (asking for "
+        "www.infoseek.com)";
+    QTest::newRow("every request failed, behind a proxy that asks for a password")
+        << QByteArray() << asks << QByteArray("the proxy 127.0.0.1:3128 asks for a password")
+        << "37 failed"
+        << "37 of 37 requests failed: the proxy 127.0.0.1:3128 asks for a password"
+        << "<p>37 of 37 requests failed: the proxy 127.0.0.1:3128 asks for a password</p><p>" +
+               QString::fromLatin1(asks) + "</p>";
+    QTest::newRow("Lycos's pages failed, a reason as plain as its gist")
+        << QByteArray::fromStdString(std::string(engineRow(EngineId::Lycos).host))
+        << QByteArray("connection reset by 127.0.0.1:3128") << QByteArray() << "21 failed"
+        << "21 of 37 requests failed: connection reset by 127.0.0.1:3128"
+        << "<p>21 of 37 requests failed: connection reset by 127.0.0.1:3128</p>";
+    QTest::newRow("a server's words that look like markup are shown as characters")
+        << QByteArray::fromStdString(std::string(engineRow(EngineId::Excite).host))
+        << QByteArray("HTTP 503 <b>busy</b> from www.excite.com") << QByteArray() << "1 failed"
+        << "1 of 37 requests failed: HTTP 503 <b>busy</b> from www.excite.com"
+        << "<p>1 of 37 requests failed: HTTP 503 &lt;b&gt;busy&lt;/b&gt; from www.excite.com</p>";
+    QTest::newRow("every request answered") << QByteArray("none") << QByteArray() << QByteArray()
+                                            << QString() << QString() << QString();
+}
+
+void TestWindowRun::failureSignTellsARunWithFailedRequests() {
+    QFETCH(QByteArray, failingHost);
+    QFETCH(QByteArray, reason);
+    QFETCH(QByteArray, gist);
+    QFETCH(QString, sign);
+    QFETCH(QString, name);
+    QFETCH(QString, tip);
+    WindowFixture f;
+    f.combo()->setEditText("fish");
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    QVERIFY(!f.failureSign()->isVisible());
+    f.http.failureFor = [&](const std::string& url) -> std::optional<HttpRequestFailure> {
+        if (failingHost == "none" ||
+            (!failingHost.isEmpty() && !forHost(url, failingHost.toStdString()))) {
+            return std::nullopt;
+        }
+        return HttpRequestFailure(0, reason.toStdString(), HttpRequestFailure::Cause::Other, false,
+                                  gist.toStdString());
+    };
+    f.form->onSearchClicked();
+    QCOMPARE(f.status(), QStringLiteral("[FINISHED]"));
+    QLabel* shown = f.failureSign();
+    QCOMPARE(shown->isVisible(), !sign.isEmpty());
+    if (sign.isEmpty()) {
+        return;
+    }
+    QCOMPARE(shown->text(), sign);
+    QCOMPARE(shown->toolTip(), tip);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(shown);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(iface->text(QAccessible::Description),
+             gist.isEmpty() ? QString() : QString::fromLatin1(reason));
+    // Beside the status line, on its row, in the footer's sight.
+    QLabel* status = f.label("ProgL");
+    const QRect line(status->mapTo(f.form.get(), QPoint(0, 0)), status->size());
+    const QRect beside(shown->mapTo(f.form.get(), QPoint(0, 0)), shown->size());
+    QVERIFY(beside.left() >= line.right());
+    QVERIFY(beside.top() < line.bottom() && beside.bottom() > line.top());
+    QVERIFY(f.form->rect().contains(beside));
+}
+
+// The sign is of the last run: it goes as the next one starts, and an answered run leaves none.
+void TestWindowRun::failureSignGoesWhenTheNextRunStarts() {
+    WindowFixture f;
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    f.runWithEveryRequestFailing();
+    QVERIFY(f.failureSign()->isVisible());
+    QList<bool> shownDuringFetch;
+    f.http.duringFetch = [&](const std::string&) {
+        shownDuringFetch << f.failureSign()->isVisible();
+    };
+    f.button("StopBB")->click();  // enables Research
+    f.form->onResearchClicked();
+    QCOMPARE(shownDuringFetch, QList<bool>(37, false));
+    QVERIFY(!f.failureSign()->isVisible());
+    QVERIFY(f.failureSign()->toolTip().isEmpty());
+    QVERIFY(
+        QAccessible::queryAccessibleInterface(f.failureSign())->text(QAccessible::Name).isEmpty());
+    // A failing run after it shows it again, counted afresh.
+    f.http.duringFetch = {};
+    f.runWithEveryRequestFailing();
+    QCOMPARE(f.failureSign()->text(), QStringLiteral("37 failed"));
 }
 
 QTEST_MAIN(TestWindowRun)

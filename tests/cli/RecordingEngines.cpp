@@ -13,8 +13,8 @@ RecordingEngines::RecordingEngines(Answers answers, QObject* parent)
     });
 }
 
-bool RecordingEngines::listen() {
-    return server_.listen(QHostAddress::LocalHost, 0);
+bool RecordingEngines::listen(const QHostAddress& address) {
+    return server_.listen(address, 0);
 }
 
 void RecordingEngines::holdAnswer(int number, qsizetype bytes) {

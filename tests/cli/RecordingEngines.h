@@ -20,7 +20,8 @@ public:
     using Answers = std::function<QByteArray(const QByteArray& head, int number)>;
 
     explicit RecordingEngines(Answers answers, QObject* parent = nullptr);
-    bool listen();  // on 127.0.0.1, a free port
+    // On the address (127.0.0.1 unless told), a free port.
+    bool listen(const QHostAddress& address = QHostAddress(QHostAddress::LocalHost));
     quint16 port() const { return server_.serverPort(); }
 
     // Every request, from its first byte to the empty line that ends its header.

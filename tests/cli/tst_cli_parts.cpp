@@ -337,7 +337,8 @@ void TestCliParts::jsonCarriesRowsEnginesAndEnd() {
          {},
          {},
          3,
-         {{2, 10, "connection refused by 127.0.0.1:1"}, {3, 20, "HTTP 404 from www.lycos.com"}}},
+         {{2, 10, "connection refused by 127.0.0.1:1"},
+          {3, 20, "HTTP 404 Not Found from www.lycos.com"}}},
         {EngineId::Yahoo, 12, 3, 12, 1, {}},
     };
     report.end = RunEnd::Failed;
@@ -368,7 +369,7 @@ void TestCliParts::jsonCarriesRowsEnginesAndEnd() {
                                                 QJsonObject{{"page", 3},
                                                             {"offset", 20},
                                                             {"reason",
-                                                             "HTTP 404 from "
+                                                             "HTTP 404 Not Found from "
                                                              "www.lycos.com"}}}}}));
     QCOMPARE(engines[2].toObject(), (QJsonObject{{"engine", "Yahoo"},
                                                  {"total", 12},

@@ -149,6 +149,10 @@ private slots:
     void lookUpThatNeverAnswersIsNotWaitedFor();
     void usageErrorsAskNothing_data();
     void usageErrorsAskNothing();
+    void proxyNotWrittenAsHostAndPort_data();
+    void proxyNotWrittenAsHostAndPort();
+    void bareIpv6ProxyIsAHost();
+    void proxyNameThatDoesNotResolveIsToldOnce();
     void helpAndVersion_data();
     void helpAndVersion();
     void showPrintsASavedList_data();
@@ -372,7 +376,7 @@ void TestCliProcess::exitStatusAndLastLineTellHowTheSearchWent_data() {
     const QStringList deadProxy = {"search", "--proxy", "127.0.0.1:1", "fish"};
     const QString answered = "^(?<n>\\d+) requests? answered$";
     const QString someFailed = "^(?<f>\\d+) of (?<n>\\d+) requests? failed$";
-    const QString notFound = "HTTP 404 from www.infoseek.com";
+    const QString notFound = "HTTP 404 Not Found from www.infoseek.com";
     QTest::newRow("every request answered")
         << 0 << kInfoseekSearch << false << 0 << answered << QString();
     QTest::newRow("some requests failed")
@@ -485,7 +489,7 @@ void TestCliProcess::jsonSaysWhatEachEngineCameTo() {
         const EngineId e = *engineOf(head);
         const int page = ++requests[e];
         if (e == EngineId::Infoseek && page > 1) {
-            failed[e] << QStringLiteral("%1@%2 HTTP 404 from www.infoseek.com")
+            failed[e] << QStringLiteral("%1@%2 HTTP 404 Not Found from www.infoseek.com")
                              .arg(page)
                              .arg((page - 1) * engineRow(e).pageStep);
         }
@@ -874,6 +878,81 @@ void TestCliProcess::usageErrorsAskNothing() {
     QCOMPARE(err[1], QStringLiteral("Try 'skimora-cli --help' for more."));
     QTest::qWait(50);
     QCOMPARE(server.requests().size(), 0);
+}
+
+// A proxy not written as a host and port, in --proxy or in the settings file, ends the command
+// before its first request with status 2 and one line: where it is written, what is wrong and
+// how to write it. A password in it is never repeated.
+void TestCliProcess::proxyNotWrittenAsHostAndPort_data() {
+    QTest::addColumn<QStringList>("proxy");     // --proxy and its value, or none
+    QTest::addColumn<QStringList>("settings");  // the settings file's host and port
+    QTest::addColumn<QString>("line");          // {settings}: the settings file's path
+    const QStringList good{"127.0.0.1", "3128"};
+    QTest::newRow("an address")
+        << QStringList{"--proxy", "http://127.0.0.1:3128"} << good
+        << "skimora-cli: --proxy: the proxy host \"http://127.0.0.1:3128\" is an address: type the "
+           "host name alone";
+    QTest::newRow("a port out of range")
+        << QStringList{"--proxy", "127.0.0.1:99999"} << good
+        << "skimora-cli: --proxy: the proxy port \"99999\" is not a number from 1 to 65535";
+    QTest::newRow("a user and password")
+        << QStringList{"--proxy", "alice:s3cret@127.0.0.1:3128"} << good
+        << "skimora-cli: --proxy: the proxy host \"...@127.0.0.1:3128\" holds a user name and "
+           "password: type the host name alone (no password is sent to a proxy)";
+    QTest::newRow("the settings file's host an address")
+        << QStringList{} << QStringList{"http://127.0.0.1", "3128"}
+        << "skimora-cli: KeyProxyHost in {settings}: the proxy host \"http://127.0.0.1\" is an "
+           "address: type the host name alone";
+    QTest::newRow("the settings file's port, for a --proxy without one")
+        << QStringList{"--proxy", "127.0.0.1"} << QStringList{"127.0.0.1", "31 28"}
+        << "skimora-cli: KeyProxyPort in {settings}: the proxy port \"31 28\" is not a number "
+           "from 1 to 65535";
+}
+
+void TestCliProcess::proxyNotWrittenAsHostAndPort() {
+    QFETCH(QStringList, proxy);
+    QFETCH(QStringList, settings);
+    QFETCH(QString, line);
+    CliHome home;
+    home.writeSettings(settings[0], settings[1]);
+    const QString list = home.path("list.skz");
+    const CliResult r =
+        runCli(home, QStringList{"search"} + proxy + QStringList{"-o", list, "fish"}, 30000);
+    QVERIFY2(r.finished, r.err.constData());
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(r.errLines(), QStringList{QString(line).replace("{settings}", home.settingsPath())});
+    QVERIFY(!r.err.contains("s3cret"));
+    QVERIFY(!QFile::exists(list));                // -o's target is not touched either
+    QVERIFY(!QFile::exists(home.scratchPath()));  // no fetch began
+}
+
+// A bare IPv6 address is a host: the settings file's port goes with it.
+void TestCliProcess::bareIpv6ProxyIsAHost() {
+    RecordingEngines server(firstPageOnly);
+    if (!server.listen(QHostAddress(QHostAddress::LocalHostIPv6))) {
+        QSKIP("no IPv6 loopback here");
+    }
+    CliHome home;
+    home.writeSettings("::1", QString::number(server.port()));
+    const CliResult r = runCli(home, kInfoseekSearch);
+    QVERIFY2(r.finished, r.err.constData());
+    QCOMPARE(r.exitCode, 3);  // its later pages are not found, as in initTestCase
+    QCOMPARE(tsvRows(r.out), firstPageRows_);
+    QVERIFY(!server.requests().isEmpty());
+}
+
+// A proxy whose name does not resolve is told once: the search asks no more after the first
+// page, which every other page would have followed to the same end.
+void TestCliProcess::proxyNameThatDoesNotResolveIsToldOnce() {
+    CliHome home;
+    home.writeSettings("127.0.0.1", "1");
+    const CliResult r = runCli(home, {"search", "--proxy", "proxy.invalid:3128", "fish"}, 60000);
+    QVERIFY2(r.finished, r.err.constData());
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.errLines(),
+             QStringList({"Infoseek page 1: failed: host not found: the proxy proxy.invalid",
+                          "1 of 1 request failed"}));
 }
 
 void TestCliProcess::helpAndVersion_data() {

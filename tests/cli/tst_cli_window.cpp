@@ -2,6 +2,7 @@
 // byte, to one recording loopback server, and the command line prints, writes and reports
 // what the window shows, saves and says.
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -228,6 +229,8 @@ private slots:
     void tsvAndSkzShowTheWindowsList_data();
     void tsvAndSkzShowTheWindowsList();
     void failureEndsTheRunAsInTheWindow();
+    void proxyAskingForAPasswordIsNamedInBoth();
+    void proxySpelledAsAnAddressIsToldInBoth();
 };
 
 void TestCliWindow::requestsAreTheWindows_data() {
@@ -358,6 +361,87 @@ void TestCliWindow::failureEndsTheRunAsInTheWindow() {
                        QString::number(e.toObject().value("pages").toInt());
     }
     QCOMPARE(engines, QStringList({"Infoseek 1", "AltaVista 1"}));
+}
+
+// Behind a proxy that asks for a password (as squid does, with its Proxy-Authenticate line),
+// every request fails. The command line names the proxy and what it asks for on each failed
+// page; the window keeps its status texts and shows the sign beside them, in the same words.
+void TestCliWindow::proxyAskingForAPasswordIsNamedInBoth() {
+    RecordingEngines proxy([](const QByteArray&, int) {
+        return QByteArray(
+            "HTTP/1.1 407 Proxy Authentication Required\r\nServer: squid/5.7\r\n"
+            "X-Squid-Error: ERR_CACHE_ACCESS_DENIED 0\r\n"
+            "Proxy-Authenticate: Basic realm=\"proxy\"\r\nVia: 1.1 vm (squid/5.7)\r\n"
+            "Connection: close\r\n\r\n<html>Cache Access Denied</html>");
+    });
+    QVERIFY(proxy.listen());
+    const QString where = QStringLiteral("127.0.0.1:%1").arg(proxy.port());
+    CliHome home;
+    home.writeSettings(QStringLiteral("127.0.0.1"), QString::number(proxy.port()));
+    const auto asked = [&](EngineId e) {
+        return QStringLiteral(
+                   "HTTP 407 Proxy Authentication Required from the proxy %1 (asking for %2)")
+            .arg(where,
+                 QLatin1String(engineRow(e).host.data(), qsizetype(engineRow(e).host.size())));
+    };
+
+    const CliResult r = runCli(home, {"search", "game"});
+    QVERIFY2(r.finished, r.err.constData());
+    QCOMPARE(r.exitCode, 1);
+    const QStringList lines = r.errLines();
+    QCOMPARE(lines.size(), 37 + 1);
+    QCOMPARE(lines.first(), "Infoseek page 1: failed: " + asked(EngineId::Infoseek));
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        QVERIFY2(lines[i].contains(": failed: HTTP 407 Proxy Authentication Required from the "
+                                   "proxy " +
+                                   where + " (asking for "),
+                 qPrintable(lines[i]));
+    }
+    QVERIFY(lines.contains("Yahoo page 11: failed: " + asked(EngineId::Yahoo)));
+    QCOMPARE(lines.last(), QStringLiteral("37 of 37 requests failed"));
+    QCOMPARE(proxy.requests().size(), 37);
+    proxy.clear();
+
+    Window w(home);
+    w.searchText("game");
+    w.search();
+    QVERIFY2(w.errors.isEmpty(), qPrintable(w.errors.join("; ")));
+    QCOMPARE(w.text("ProgL"), QStringLiteral("[FINISHED]"));
+    QCOMPARE(proxy.requests().size(), 37);
+    auto* sign = w.find<QLabel>("FailedRequests");
+    QVERIFY(sign->isVisible());
+    QCOMPARE(sign->text(), QStringLiteral("37 failed"));
+    QAccessibleInterface* told = QAccessible::queryAccessibleInterface(sign);
+    QCOMPARE(told->text(QAccessible::Name),
+             "37 of 37 requests failed: the proxy " + where + " asks for a password");
+    QCOMPARE(told->text(QAccessible::Description), asked(EngineId::Infoseek));
+    QVERIFY(sign->toolTip().contains(asked(EngineId::Infoseek)));
+}
+
+// A proxy spelled as an address in the settings file: the command line ends before its first
+// request with status 2 and one line that says how to write it; the window's run goes as it
+// always did, every request failing at once, and its sign says the same.
+void TestCliWindow::proxySpelledAsAnAddressIsToldInBoth() {
+    CliHome home;
+    home.writeSettings(QStringLiteral("http://127.0.0.1"), QStringLiteral("3128"));
+    const QString how = QStringLiteral(
+        "the proxy host \"http://127.0.0.1\" is an address: type the host name alone");
+    const CliResult r = runCli(home, {"search", "game"}, 30000);
+    QVERIFY2(r.finished, r.err.constData());
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.errLines(),
+             QStringList{"skimora-cli: KeyProxyHost in " + home.settingsPath() + ": " + how});
+
+    Window w(home);
+    w.searchText("game");
+    w.search();
+    QVERIFY2(w.errors.isEmpty(), qPrintable(w.errors.join("; ")));
+    QCOMPARE(w.text("ProgL"), QStringLiteral("[FINISHED]"));
+    QCOMPARE(w.rows(), QStringList());
+    QAccessibleInterface* told =
+        QAccessible::queryAccessibleInterface(w.find<QLabel>("FailedRequests"));
+    QCOMPARE(told->text(QAccessible::Name), "37 of 37 requests failed: " + how);
+    QCOMPARE(told->text(QAccessible::Description), QString());  // the reason says it plainly
 }
 
 QTEST_MAIN(TestCliWindow)

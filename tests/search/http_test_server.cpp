@@ -12,8 +12,8 @@ HttpTestServer::HttpTestServer(QObject* parent) : QObject(parent) {
     setAnswers({HttpTestAnswer{{"HTTP/1.0 200 OK\r\n\r\n"}}});
 }
 
-bool HttpTestServer::listen() {
-    return server_.listen(QHostAddress::LocalHost, 0);
+bool HttpTestServer::listen(const QHostAddress& address) {
+    return server_.listen(address, 0);
 }
 
 QByteArray HttpTestServer::url(const QByteArray& path) const {

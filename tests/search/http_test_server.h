@@ -30,8 +30,8 @@ public:
 
     explicit HttpTestServer(QObject* parent = nullptr);
 
-    // Listens on 127.0.0.1 at a port the system picks.
-    bool listen();
+    // Listens on the address (127.0.0.1 unless told) at a port the system picks.
+    bool listen(const QHostAddress& address = QHostAddress(QHostAddress::LocalHost));
     quint16 port() const { return server_.serverPort(); }
     // "http://127.0.0.1:<port><path>"
     QByteArray url(const QByteArray& path) const;

@@ -1,4 +1,5 @@
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkProxy>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "HttpClient.h"
 #include "http_test_server.h"
@@ -62,6 +64,16 @@ Outcome runGet(HttpClient* client) {
         outcome.reason = e.what();
     }
     return outcome;
+}
+
+// The request failure a get ends with, whole; none when it returns.
+std::optional<HttpRequestFailure> failureOfGet(HttpClient& client) {
+    try {
+        client.get();
+    } catch (const HttpRequestFailure& e) {
+        return e;
+    }
+    return std::nullopt;
 }
 
 // Takes a variable: the outcome is looked at more than once.
@@ -137,6 +149,12 @@ private slots:
     void cutBody();
     void refusedStatus_data();
     void refusedStatus();
+    void proxysOwnAnswer_data();
+    void proxysOwnAnswer();
+    void unaskedCoding_data();
+    void unaskedCoding();
+    void ipv6Proxy_data();
+    void ipv6Proxy();
     void malformedAnswer_data();
     void malformedAnswer();
     void relocation_data();
@@ -156,6 +174,8 @@ private slots:
     void sinkDestroyedDuringGet();
     void clientDestroyedDuringGet();
     void throughRealProxy();
+    void realProxysOwnAnswers_data();
+    void realProxysOwnAnswers();
 };
 
 void TestHttpClient::requestBytes_data() {
@@ -393,20 +413,36 @@ void TestHttpClient::cutBody() {
 void TestHttpClient::refusedStatus_data() {
     QTest::addColumn<QByteArray>("head");
     QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("reason");  // {port}: the server's
     QTest::newRow("404, body in the same packet")
         << QByteArray("HTTP/1.0 404 Not Found\r\nContent-Type: text/html\r\n\r\n<p>missing</p>")
-        << 404;
+        << 404 << QByteArray("HTTP 404 Not Found from 127.0.0.1:{port}");
     QTest::newRow("500, body held back")
-        << QByteArray("HTTP/1.1 500 Internal Server Error\r\n\r\n") << 500;
+        << QByteArray("HTTP/1.1 500 Internal Server Error\r\n\r\n") << 500
+        << QByteArray("HTTP 500 Internal Server Error from 127.0.0.1:{port}");
     QTest::newRow("400 with a relocation")
-        << QByteArray("HTTP/1.0 400 Bad Request\r\nLocation: /elsewhere\r\n\r\n") << 400;
-    QTest::newRow("bare LF header") << QByteArray("HTTP/1.0 403 Forbidden\n\nno") << 403;
+        << QByteArray("HTTP/1.0 400 Bad Request\r\nLocation: /elsewhere\r\n\r\n") << 400
+        << QByteArray("HTTP 400 Bad Request from 127.0.0.1:{port}");
+    QTest::newRow("bare LF header") << QByteArray("HTTP/1.0 403 Forbidden\n\nno") << 403
+                                    << QByteArray("HTTP 403 Forbidden from 127.0.0.1:{port}");
+    QTest::newRow("no reason phrase") << QByteArray("HTTP/1.0 410\r\n\r\n") << 410
+                                      << QByteArray("HTTP 410 from 127.0.0.1:{port}");
+    QTest::newRow("a phrase of the server's own words, as it gave them")
+        << QByteArray("HTTP/1.0 503 Zu viele Anfragen \xE2\x80\x93 sp\xC3\xA4ter\r\n\r\n") << 503
+        << QByteArray(
+               "HTTP 503 Zu viele Anfragen \xE2\x80\x93 sp\xC3\xA4ter from 127.0.0.1:{port}");
+    // 79 ASCII bytes, then a character of two across the 80 kept: the cut comes before it.
+    QTest::newRow("a phrase too long for a line, cut before a character")
+        << "HTTP/1.0 500 " + QByteArray(79, 'x') + "\xC3\xA4" + QByteArray(50, 'y') + "\r\n\r\n"
+        << 500 << "HTTP 500 " + QByteArray(79, 'x') + "... from 127.0.0.1:{port}";
 }
 
-// A status of 400 or more fails at once: nothing is written, the rest is not waited for.
+// A status of 400 or more fails at once: nothing is written, the rest is not waited for. The
+// reason keeps the status's phrase.
 void TestHttpClient::refusedStatus() {
     QFETCH(QByteArray, head);
     QFETCH(int, status);
+    QFETCH(QByteArray, reason);
     HttpTestServer server;
     QVERIFY(server.listen());
     server.setAnswers({held(head), page("must not be asked for")});
@@ -415,12 +451,177 @@ void TestHttpClient::refusedStatus() {
     const Outcome outcome = fetch.get();
     VERIFY_OUTCOME(outcome, RequestFailure);
     QCOMPARE(outcome.status, status);
-    QCOMPARE(outcome.reason, "HTTP " + QByteArray::number(status) +
-                                 " from 127.0.0.1:" + QByteArray::number(server.port()));
+    QCOMPARE(outcome.reason, withPorts(reason, server.port()));
     QCOMPARE(fetch.sink.data(), QByteArray());
     QCOMPARE(server.requests().size(), 1);
     QTRY_COMPARE(server.closedByClient(), 1);
     QVERIFY(!fetch.cli.busy());
+}
+
+// Through a proxy, an error answer the proxy made itself is told as the proxy's, with the
+// page's host it was asked for; one it passed on from the engine is the engine's. The heads are
+// those squid 5.7 and tinyproxy 1.11 send.
+void TestHttpClient::proxysOwnAnswer_data() {
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<bool>("viaProxy");
+    QTest::addColumn<bool>("byProxy");
+    QTest::addColumn<QByteArray>("reason");  // {proxy}: the proxy's host and port
+    QTest::addColumn<QByteArray>("gist");    // empty: the reason
+    const QByteArray squid =
+        "Server: squid/5.7\r\nMime-Version: 1.0\r\nContent-Type: text/html;charset=utf-8\r\n"
+        "Content-Length: 0\r\nVary: Accept-Language\r\nX-Cache: MISS from vm\r\n"
+        "Via: 1.1 vm (squid/5.7)\r\nConnection: close\r\n";
+    const QByteArray tinyproxy =
+        "Server: tinyproxy/1.11.1\r\nContent-Type: text/html\r\nConnection: close\r\n";
+    const QByteArray askedFor = " (asking for www.webcrawler.com)";
+    QTest::newRow("squid asks for a password")
+        << "HTTP/1.1 407 Proxy Authentication Required\r\n" + squid +
+               "X-Squid-Error: ERR_CACHE_ACCESS_DENIED 0\r\n"
+               "Proxy-Authenticate: Basic realm=\"proxy\"\r\n\r\n"
+        << true << true
+        << "HTTP 407 Proxy Authentication Required from the proxy {proxy}" + askedFor
+        << QByteArray("the proxy {proxy} asks for a password");
+    QTest::newRow("a 407 with nothing more is the proxy's")
+        << QByteArray("HTTP/1.0 407 Proxy Authentication Required\r\n\r\n") << true << true
+        << "HTTP 407 Proxy Authentication Required from the proxy {proxy}" + askedFor
+        << QByteArray("the proxy {proxy} asks for a password");
+    QTest::newRow("squid cannot connect")
+        << "HTTP/1.1 503 Service Unavailable\r\n" + squid +
+               "X-Squid-Error: ERR_CONNECT_FAIL 111\r\n\r\n"
+        << true << true << "HTTP 503 Service Unavailable from the proxy {proxy}" + askedFor
+        << QByteArray("the proxy {proxy} could not reach www.webcrawler.com");
+    QTest::newRow("squid cannot read the engine's answer")
+        << "HTTP/1.1 502 Bad Gateway\r\n" + squid + "X-Squid-Error: ERR_READ_ERROR 0\r\n\r\n"
+        << true << true << "HTTP 502 Bad Gateway from the proxy {proxy}" + askedFor
+        << QByteArray("the proxy {proxy} could not reach www.webcrawler.com");
+    QTest::newRow("squid refuses the address")
+        << "HTTP/1.1 400 Bad Request\r\n" + squid + "X-Squid-Error: ERR_INVALID_URL 0\r\n\r\n"
+        << true << true << "HTTP 400 Bad Request from the proxy {proxy}" + askedFor
+        << QByteArray("the proxy {proxy} answered HTTP 400 Bad Request");
+    QTest::newRow("the engine's 503, passed on by squid")
+        << "HTTP/1.1 503 Service Unavailable\r\n" + squid + "\r\n"
+        << true << false << QByteArray("HTTP 503 Service Unavailable from www.webcrawler.com")
+        << QByteArray();
+    QTest::newRow("tinyproxy cannot connect")
+        << "HTTP/1.0 500 Unable to connect\r\n" + tinyproxy + "\r\n"
+        << true << true << "HTTP 500 Unable to connect from the proxy {proxy}" + askedFor
+        << QByteArray("the proxy {proxy} could not reach www.webcrawler.com");
+    QTest::newRow("tinyproxy cannot reach its upstream proxy")
+        << "HTTP/1.0 502 Unable to connect to upstream proxy\r\n" + tinyproxy + "\r\n"
+        << true << true
+        << "HTTP 502 Unable to connect to upstream proxy from the proxy {proxy}" + askedFor
+        << QByteArray("the proxy {proxy} could not reach www.webcrawler.com");
+    QTest::newRow("tinyproxy denies access")
+        << "HTTP/1.0 403 Access denied\r\n" + tinyproxy + "\r\n"
+        << true << true << "HTTP 403 Access denied from the proxy {proxy}" + askedFor
+        << QByteArray("the proxy {proxy} denies access");
+    QTest::newRow("the engine's 504, passed on by tinyproxy")
+        << QByteArray("HTTP/1.0 504 Gateway Timeout\r\nVia: 1.0 vm (tinyproxy/1.11.1)\r\n\r\n")
+        << true << false << QByteArray("HTTP 504 Gateway Timeout from www.webcrawler.com")
+        << QByteArray();
+    QTest::newRow("a 404 is the engine's, Via or none")
+        << QByteArray("HTTP/1.0 404 Not Found\r\n\r\n") << true << false
+        << QByteArray("HTTP 404 Not Found from www.webcrawler.com") << QByteArray();
+    QTest::newRow("no proxy: a 407 is the server's")
+        << QByteArray("HTTP/1.0 407 Proxy Authentication Required\r\n\r\n") << false << false
+        << QByteArray("HTTP 407 Proxy Authentication Required from {server}") << QByteArray();
+    QTest::newRow("no proxy: a 503 without Via is the server's")
+        << QByteArray("HTTP/1.0 503 Service Unavailable\r\n\r\n") << false << false
+        << QByteArray("HTTP 503 Service Unavailable from {server}") << QByteArray();
+}
+
+void TestHttpClient::proxysOwnAnswer() {
+    QFETCH(QByteArray, head);
+    QFETCH(bool, viaProxy);
+    QFETCH(bool, byProxy);
+    QFETCH(QByteArray, reason);
+    QFETCH(QByteArray, gist);
+    HttpTestServer server;
+    QVERIFY(server.listen());
+    server.setAnswers({HttpTestAnswer{{head}}});
+    const QByteArray where = "127.0.0.1:" + QByteArray::number(server.port());
+    HttpClient client;
+    client.setUrl(viaProxy ? "http://www.webcrawler.com/cgi-bin/WebQuery?searchText=fish"
+                           : server.url("/cgi-bin/WebQuery").toStdString());
+    client.setProxy(viaProxy ? where.toStdString() : "");
+    const std::optional<HttpRequestFailure> failure = failureOfGet(client);
+    QVERIFY(failure.has_value());
+    const auto named = [&](QByteArray text) {
+        return text.replace("{proxy}", where).replace("{server}", where).toStdString();
+    };
+    QCOMPARE(failure->reason(), named(reason));
+    QCOMPARE(failure->byProxy(), byProxy);
+    QCOMPARE(failure->gist(), named(gist.isEmpty() ? reason : gist));
+    QCOMPARE(failure->cause(), HttpRequestFailure::Cause::HttpStatus);
+    QCOMPARE(server.requests().size(), 1);
+}
+
+void TestHttpClient::unaskedCoding_data() {
+    QTest::addColumn<QByteArray>("fields");
+    QTest::addColumn<QByteArray>("coding");  // empty: the page is read
+    QTest::newRow("gzip") << QByteArray("Content-Encoding: gzip\r\n") << QByteArray("gzip");
+    QTest::newRow("the coding's own name, as written")
+        << QByteArray("Content-Encoding: X-GZip\r\n") << QByteArray("X-GZip");
+    QTest::newRow("br") << QByteArray("content-encoding: br\r\n") << QByteArray("br");
+    QTest::newRow("two codings") << QByteArray("Content-Encoding: deflate, br\r\n")
+                                 << QByteArray("deflate- and br");
+    QTest::newRow("identity beside gzip")
+        << QByteArray("Content-Encoding: identity ,gzip\r\n") << QByteArray("gzip");
+    QTest::newRow("gzip as a transfer coding")
+        << QByteArray("Transfer-Encoding: gzip, chunked\r\n") << QByteArray("gzip");
+    QTest::newRow("identity") << QByteArray("Content-Encoding: identity\r\n") << QByteArray();
+    QTest::newRow("an empty coding") << QByteArray("Content-Encoding: \r\n") << QByteArray();
+    QTest::newRow("chunked alone") << QByteArray("Transfer-Encoding: chunked\r\n") << QByteArray();
+}
+
+// The request asks for no coding: a body in one (nginx's gzip_static always) is not the page.
+// It fails, naming the coding, and nothing of it reaches the sink.
+void TestHttpClient::unaskedCoding() {
+    QFETCH(QByteArray, fields);
+    QFETCH(QByteArray, coding);
+    const QByteArray body = fields.contains("chunked") ? "4\r\npage\r\n0\r\n\r\n" : "page";
+    HttpTestServer server;
+    QVERIFY(server.listen());
+    server.setAnswers({HttpTestAnswer{{"HTTP/1.1 200 OK\r\n" + fields + "\r\n" + body}}});
+    Fetch fetch(server.url("/"));
+    const Outcome outcome = fetch.get();
+    if (coding.isEmpty()) {
+        VERIFY_OUTCOME(outcome, Returned);
+        QCOMPARE(fetch.sink.data(), QByteArray("page"));
+        return;
+    }
+    VERIFY_OUTCOME(outcome, RequestFailure);
+    QCOMPARE(outcome.reason, "the page came " + coding + "-compressed, which was not asked for");
+    QCOMPARE(fetch.sink.data(), QByteArray());
+}
+
+// A bare IPv6 address in the proxy box, its port in the port box, reaches the proxy; so does one
+// in brackets, with or without its port.
+void TestHttpClient::ipv6Proxy_data() {
+    QTest::addColumn<QByteArray>("proxy");  // {port}: the proxy's
+    QTest::addColumn<QByteArray>("proxyPort");
+    QTest::newRow("bare") << QByteArray("::1") << QByteArray("{port}");
+    QTest::newRow("in brackets") << QByteArray("[::1]") << QByteArray("{port}");
+    QTest::newRow("in brackets with its port") << QByteArray("[::1]:{port}") << QByteArray("1");
+    QTest::newRow("written out in full") << QByteArray("0:0:0:0:0:0:0:1") << QByteArray("{port}");
+}
+
+void TestHttpClient::ipv6Proxy() {
+    QFETCH(QByteArray, proxy);
+    QFETCH(QByteArray, proxyPort);
+    HttpTestServer server;
+    if (!server.listen(QHostAddress(QHostAddress::LocalHostIPv6))) {
+        QSKIP("no IPv6 loopback here");
+    }
+    server.setAnswers({page("through the IPv6 proxy")});
+    Fetch fetch("http://www.lycos.com/cgi-bin/pursuit?query=fish", withPorts(proxy, server.port()),
+                withPorts(proxyPort, server.port()));
+    const Outcome outcome = fetch.get();
+    VERIFY_OUTCOME(outcome, Returned);
+    QCOMPARE(fetch.sink.data(), QByteArray("through the IPv6 proxy"));
+    QCOMPARE(server.requests().size(), 1);
+    QVERIFY(server.requests().first().startsWith(
+        "GET http://www.lycos.com/cgi-bin/pursuit?query=fish HTTP/1.0\r\n"));
 }
 
 void TestHttpClient::malformedAnswer_data() {
@@ -823,59 +1024,134 @@ void TestHttpClient::clientDestroyedDuringGet() {
     QTRY_COMPARE(server.closedByClient(), 1);
 }
 
+// A real HTTP proxy, tinyproxy, on loopback for one test: its configuration the few lines it
+// needs and `extra`. Not started when tinyproxy is not installed.
+struct Tinyproxy {
+    QTemporaryDir dir;
+    QProcess process;
+    quint16 port = 0;
+    QString problem;  // why it does not run
+
+    explicit Tinyproxy(const QByteArray& extra = {}) {
+        QString program = QStandardPaths::findExecutable("tinyproxy");
+        if (program.isEmpty()) {
+            program = QStandardPaths::findExecutable("tinyproxy", {"/usr/bin", "/usr/sbin"});
+        }
+        if (program.isEmpty()) {
+            problem = "tinyproxy is not installed (Debian package tinyproxy-bin)";
+            return;
+        }
+        port = closedPort();
+        QFile conf(dir.filePath("tinyproxy.conf"));
+        if (port == 0 || !conf.open(QIODevice::WriteOnly)) {
+            problem = "no port or configuration for tinyproxy";
+            return;
+        }
+        conf.write("Port " + QByteArray::number(port) +
+                   "\nListen 127.0.0.1\nTimeout 20\nMaxClients 4\nLogLevel Info\n" + extra);
+        conf.close();
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, {"-d", "-c", conf.fileName()});
+        if (!process.waitForStarted(5000)) {
+            problem = process.errorString();
+            return;
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (!listening() && process.state() == QProcess::Running && waited.elapsed() < 10000) {
+            QTest::qWait(50);
+        }
+        if (process.state() != QProcess::Running || !listening()) {
+            problem = "tinyproxy does not listen: " + QString::fromLocal8Bit(process.readAll());
+        }
+    }
+    ~Tinyproxy() {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(5000)) {
+                process.kill();
+                process.waitForFinished(5000);
+            }
+        }
+    }
+    bool listening() const {
+        QTcpSocket probe;
+        probe.setProxy(QNetworkProxy::NoProxy);
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        return probe.waitForConnected(200);
+    }
+};
+
 // A page of a local server fetched through a real HTTP proxy, started for this test.
 void TestHttpClient::throughRealProxy() {
-    QString tinyproxy = QStandardPaths::findExecutable("tinyproxy");
-    if (tinyproxy.isEmpty()) {
-        tinyproxy = QStandardPaths::findExecutable("tinyproxy", {"/usr/bin", "/usr/sbin"});
-    }
-    if (tinyproxy.isEmpty()) {
-        QSKIP(
-            "tinyproxy is not installed (Debian package tinyproxy-bin): no test through a "
-            "real proxy");
-    }
     HttpTestServer server;
     QVERIFY(server.listen());
     server.setAnswers({page("page through the proxy")});
+    Tinyproxy proxy("Allow 127.0.0.1\n");
+    if (proxy.problem.startsWith("tinyproxy is not installed")) {
+        QSKIP(qPrintable(proxy.problem + ": no test through a real proxy"));
+    }
+    QVERIFY2(proxy.problem.isEmpty(), qPrintable(proxy.problem));
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const quint16 proxyPort = closedPort();
-    QVERIFY(proxyPort != 0);
-    QFile conf(dir.filePath("tinyproxy.conf"));
-    QVERIFY(conf.open(QIODevice::WriteOnly));
-    conf.write("Port " + QByteArray::number(proxyPort) +
-               "\nListen 127.0.0.1\nAllow 127.0.0.1\nTimeout 20\nMaxClients 4\nLogLevel Info\n");
-    conf.close();
-
-    QProcess proxy;
-    proxy.setProcessChannelMode(QProcess::MergedChannels);
-    proxy.start(tinyproxy, {"-d", "-c", conf.fileName()});
-    QVERIFY2(proxy.waitForStarted(5000), qPrintable(proxy.errorString()));
-    const auto stop = qScopeGuard([&] {
-        proxy.terminate();
-        if (!proxy.waitForFinished(5000)) {
-            proxy.kill();
-            proxy.waitForFinished(5000);
-        }
-    });
-    auto listening = [&] {
-        QTcpSocket probe;
-        probe.setProxy(QNetworkProxy::NoProxy);
-        probe.connectToHost(QHostAddress::LocalHost, proxyPort);
-        return probe.waitForConnected(200);
-    };
-    QTRY_VERIFY2_WITH_TIMEOUT(listening() || proxy.state() == QProcess::NotRunning,
-                              "tinyproxy does not listen", 10000);
-    QVERIFY2(proxy.state() == QProcess::Running, proxy.readAll().constData());
-
-    Fetch fetch(server.url("/page?q=a+b"), "127.0.0.1", QByteArray::number(proxyPort));
+    Fetch fetch(server.url("/page?q=a+b"), "127.0.0.1", QByteArray::number(proxy.port));
     const Outcome outcome = fetch.get();
     VERIFY_OUTCOME(outcome, Returned);
     QCOMPARE(fetch.sink.data(), QByteArray("page through the proxy"));
     QCOMPARE(server.requests().size(), 1);
     QVERIFY2(server.requests().first().startsWith("GET /page?q=a+b HTTP/1."),
              server.requests().first().constData());
+}
+
+// tinyproxy's own answers, and one it passes on, as a real tinyproxy gives them.
+void TestHttpClient::realProxysOwnAnswers_data() {
+    QTest::addColumn<QByteArray>("conf");  // {closed}: a port where nothing listens
+    QTest::addColumn<QByteArray>("path");  // on the engine's server; "{closed}": none there
+    QTest::addColumn<bool>("byProxy");
+    QTest::addColumn<QByteArray>("reason");  // {proxy}, {page}: host and port of each
+    QTest::newRow("this computer not allowed")
+        << QByteArray("Allow 192.0.2.1\n") << QByteArray("/page") << true
+        << QByteArray("HTTP 403 Access denied from the proxy {proxy} (asking for {page})");
+    QTest::newRow("the engine cannot be reached")
+        << QByteArray("Allow 127.0.0.1\n") << QByteArray("{closed}") << true
+        << QByteArray("HTTP 500 Unable to connect from the proxy {proxy} (asking for {page})");
+    QTest::newRow("its upstream proxy cannot be reached")
+        << QByteArray("Allow 127.0.0.1\nUpstream http 127.0.0.1:{closed}\n") << QByteArray("/page")
+        << true
+        << QByteArray(
+               "HTTP 502 Unable to connect to upstream proxy from the proxy {proxy} (asking for "
+               "{page})");
+    QTest::newRow("the engine's own 503, passed on")
+        << QByteArray("Allow 127.0.0.1\n") << QByteArray("/busy") << false
+        << QByteArray("HTTP 503 Service Unavailable from {page}");
+}
+
+void TestHttpClient::realProxysOwnAnswers() {
+    QFETCH(QByteArray, conf);
+    QFETCH(QByteArray, path);
+    QFETCH(bool, byProxy);
+    QFETCH(QByteArray, reason);
+    HttpTestServer server;
+    QVERIFY(server.listen());
+    server.setAnswers({HttpTestAnswer{{"HTTP/1.0 503 Service Unavailable\r\n\r\nbusy"}}});
+    const quint16 closed = closedPort();
+    QVERIFY(closed != 0);
+    Tinyproxy proxy(conf.replace("{closed}", QByteArray::number(closed)));
+    if (proxy.problem.startsWith("tinyproxy is not installed")) {
+        QSKIP(qPrintable(proxy.problem + ": no test through a real proxy"));
+    }
+    QVERIFY2(proxy.problem.isEmpty(), qPrintable(proxy.problem));
+    const QByteArray page =
+        "127.0.0.1:" + QByteArray::number(path == "{closed}" ? closed : server.port());
+    HttpClient client;
+    client.setUrl(("http://" + page + (path == "{closed}" ? "/page" : path)).toStdString());
+    client.setProxy("127.0.0.1:" + std::to_string(proxy.port));
+    const std::optional<HttpRequestFailure> failure = failureOfGet(client);
+    QVERIFY(failure.has_value());
+    QCOMPARE(failure->reason(),
+             reason.replace("{proxy}", "127.0.0.1:" + QByteArray::number(proxy.port))
+                 .replace("{page}", page)
+                 .toStdString());
+    QCOMPARE(failure->byProxy(), byProxy);
 }
 
 QTEST_GUILESS_MAIN(TestHttpClient)

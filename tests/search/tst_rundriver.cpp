@@ -79,11 +79,17 @@ private slots:
     void engineWithoutTotalIsDoneAfterOnePage();
     void lycosIsAskedTwentyOneTimes();
     void yahooStopsOnItsSiteCount();
+    void stopTestBoundary_data();
+    void stopTestBoundary();
     void engineHitsAbove200CarryIntoNextRunUntilResearch();
     void stopDuringFetch();
     void stopOutsideARunOnlyEnablesSearch();
     void skipDuringFetch();
     void eachPageIsToldWhatCameOfIt();
+    void runTellsWhatItsRequestsCameTo_data();
+    void runTellsWhatItsRequestsCameTo();
+    void proxyNameThatDoesNotResolveEndsTheRun_data();
+    void proxyNameThatDoesNotResolveEndsTheRun();
     void untickDuringFetchDropsEngine();
     void tickDuringFetchBringsEngineIn();
     void proxyAndModeChangesActOnLaterTurns();
@@ -229,6 +235,55 @@ void TestRunDriver::yahooStopsOnItsSiteCount() {
     QCOMPARE(f.host.history.size(), std::size_t(2));
 }
 
+// Each kind of stop test at its boundary: a page whose offset, or whose hits, land exactly on
+// the bound is still asked (the test is "past", not "at"), and the page after it is not; the
+// row one past the bound shows where it ends.
+void TestRunDriver::stopTestBoundary_data() {
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<int>("reported");  // the total (Infoseek) or the site count (Yahoo)
+    QTest::addColumn<int>("hitsPerPage");
+    QTest::addColumn<int>("hitsBefore");  // the engine's hits since the grid was last cleared
+    QTest::addColumn<int>("requests");
+    const int infoseek = int(EngineId::Infoseek);
+    const int lycos = int(EngineId::Lycos);
+    const int yahoo = int(EngineId::Yahoo);
+    // Pages by 25: the second page's offset is 25.
+    QTest::newRow("past its total: offset 25 on a total of 25") << infoseek << 25 << 3 << 0 << 2;
+    QTest::newRow("past its total: offset 25 past a total of 24") << infoseek << 24 << 3 << 0 << 1;
+    // Pages by 10 up to the page limit of 200: offsets 0 to 200.
+    QTest::newRow("limit only: offset 200 on the limit of 200") << lycos << 0 << 2 << 0 << 21;
+    QTest::newRow("any kind: hits 200 on the limit of 200") << lycos << 0 << 10 << 190 << 2;
+    QTest::newRow("any kind: hits 201 past the limit of 200") << lycos << 0 << 10 << 191 << 1;
+    // 20 hits a page: 40 after the second.
+    QTest::newRow("past its site count: 40 hits on 40 sites") << yahoo << 40 << 20 << 0 << 3;
+    QTest::newRow("past its site count: 40 hits past 39 sites") << yahoo << 39 << 20 << 0 << 2;
+}
+
+void TestRunDriver::stopTestBoundary() {
+    QFETCH(int, engine);
+    QFETCH(int, reported);
+    QFETCH(int, hitsPerPage);
+    QFETCH(int, hitsBefore);
+    QFETCH(int, requests);
+    const auto e = EngineId(engine);
+    Fixture f;
+    f.host.tickOnly({e});
+    f.state.harvest.engineHits[e] = hitsBefore;
+    f.http.pageFor = [e, reported, hitsPerPage](const std::string& url) {
+        switch (e) {
+            case EngineId::Infoseek:
+                return infoseekPage(std::to_string(reported), offsetIn(url, "st="), hitsPerPage);
+            case EngineId::Yahoo:
+                return yahooPage(reported, offsetIn(url, "&b="), hitsPerPage);
+            default:
+                return lycosPage(offsetIn(url, "first="), hitsPerPage);
+        }
+    };
+    f.driver.search();
+    QCOMPARE(int(f.http.requests.size()), requests);
+    QCOMPARE(f.host.statuses.back(), std::string("[FINISHED]"));
+}
+
 void TestRunDriver::engineHitsAbove200CarryIntoNextRunUntilResearch() {
     Fixture f;
     f.host.tickOnly({EngineId::Lycos});
@@ -361,6 +416,106 @@ void TestRunDriver::eachPageIsToldWhatCameOfIt() {
     }
 }
 
+// At its start the run tells its host it begins, and at its end what its requests came to:
+// how many were made, how many failed, and the first failure's reason and gist.
+void TestRunDriver::runTellsWhatItsRequestsCameTo_data() {
+    QTest::addColumn<QList<int>>("failingOffsets");  // of Lycos's 21 pages
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<QByteArray>("firstReason");
+    QTest::addColumn<QByteArray>("firstGist");
+    QList<int> all;
+    for (int offset = 0; offset <= 200; offset += 10) {
+        all << offset;
+    }
+    QTest::newRow("every request answered") << QList<int>{} << 0 << QByteArray() << QByteArray();
+    QTest::newRow("two failed, the first told")
+        << QList<int>{150, 30} << 2 << QByteArray("failure at 30") << QByteArray("gist of 30");
+    QTest::newRow("every one failed")
+        << all << 21 << QByteArray("failure at 0") << QByteArray("gist of 0");
+}
+
+void TestRunDriver::runTellsWhatItsRequestsCameTo() {
+    QFETCH(QList<int>, failingOffsets);
+    QFETCH(int, failures);
+    QFETCH(QByteArray, firstReason);
+    QFETCH(QByteArray, firstGist);
+    Fixture f;
+    f.host.tickOnly({EngineId::Lycos});
+    int startedBeforeRequests = -1;
+    f.http.failureFor = [&](const std::string& url) -> std::optional<HttpRequestFailure> {
+        if (startedBeforeRequests < 0) {
+            startedBeforeRequests = f.host.runsStarted;
+        }
+        // Lycos's later pages name their first hit, counted from 1.
+        const int offset = std::max(offsetIn(url, "first=") - 1, 0);
+        if (!failingOffsets.contains(offset)) {
+            return std::nullopt;
+        }
+        const std::string at = std::to_string(offset);
+        return HttpRequestFailure(0, "failure at " + at, HttpRequestFailure::Cause::Other, false,
+                                  "gist of " + at);
+    };
+    f.http.pageFor = [](const std::string& url) { return lycosPage(offsetIn(url, "first="), 2); };
+    f.driver.search();
+    QCOMPARE(startedBeforeRequests, 1);
+    QCOMPARE(f.host.runsStarted, 1);
+    QCOMPARE(f.host.runsEnded.size(), std::size_t(1));
+    const RunTally& tally = f.host.runsEnded.front();
+    QCOMPARE(tally.requests, 21);
+    QCOMPARE(tally.failures, failures);
+    QCOMPARE(QByteArray::fromStdString(tally.firstReason), firstReason);
+    QCOMPARE(QByteArray::fromStdString(tally.firstGist), firstGist);
+
+    // The next run starts afresh.
+    f.host.searchOn = true;
+    f.http.failureFor = {};
+    f.driver.search();
+    QCOMPARE(f.host.runsStarted, 2);
+    QCOMPARE(f.host.runsEnded.size(), std::size_t(2));
+    QCOMPARE(f.host.runsEnded.back().requests, 21);
+    QCOMPARE(f.host.runsEnded.back().failures, 0);
+    QCOMPARE(f.host.runsEnded.back().firstReason, std::string());
+}
+
+// A proxy whose name does not resolve would fail every page of the run the same way, each after
+// a look-up: the run asks no more after the first. Any other failure, of the proxy or of an
+// engine's name, lets the run go on.
+void TestRunDriver::proxyNameThatDoesNotResolveEndsTheRun_data() {
+    QTest::addColumn<bool>("byProxy");
+    QTest::addColumn<int>("cause");
+    QTest::addColumn<int>("requests");
+    // Every engine's pages, none with a total: one page each of the five with a total rule, 21
+    // of Lycos, 11 of Yahoo.
+    QTest::newRow("the proxy's name") << true << int(HttpRequestFailure::Cause::HostNotFound) << 1;
+    QTest::newRow("an engine's name")
+        << false << int(HttpRequestFailure::Cause::HostNotFound) << 37;
+    QTest::newRow("the proxy refuses") << true << int(HttpRequestFailure::Cause::Refused) << 37;
+    QTest::newRow("the proxy's setting") << true << int(HttpRequestFailure::Cause::Other) << 37;
+}
+
+void TestRunDriver::proxyNameThatDoesNotResolveEndsTheRun() {
+    QFETCH(bool, byProxy);
+    QFETCH(int, cause);
+    QFETCH(int, requests);
+    Fixture f;
+    f.host.allTicked = true;
+    f.host.proxy = "proxy.invalid";
+    f.host.port = "3128";
+    f.http.failureFor = [&](const std::string&) {
+        return std::optional(
+            HttpRequestFailure(0, "the failure", HttpRequestFailure::Cause(cause), byProxy));
+    };
+    f.driver.search();
+    QCOMPARE(int(f.http.requests.size()), requests);
+    QCOMPARE(int(f.host.pages.size()), requests);
+    QCOMPARE(f.host.statuses.back(), std::string("[FINISHED]"));
+    QCOMPARE(f.host.runsEnded.size(), std::size_t(1));
+    QCOMPARE(f.host.runsEnded.front().failures, requests);
+    for (EngineId e : kAllEngines) {
+        QVERIFY(f.state.engineDone[e]);
+    }
+}
+
 void TestRunDriver::untickDuringFetchDropsEngine() {
     Fixture f;
     f.host.tickOnly({EngineId::Lycos});
@@ -442,6 +597,9 @@ void TestRunDriver::conversionErrorEndsRun() {
     QVERIFY(!f.host.searchOn);
     QVERIFY(f.host.stopOn);
     QCOMPARE(f.host.busy, 0);
+    // The run's end is told with what its requests came to, though no "[FINISHED]" is shown.
+    QCOMPARE(f.host.runsEnded.size(), std::size_t(1));
+    QCOMPARE(f.host.runsEnded.front().requests, 2);
 }
 
 void TestRunDriver::pressWhileRunningIsIgnored() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ struct ScriptedHost : RunHost {
     int busyCalls = 0;
     std::vector<PageOutcome> pages;        // every pageRead call
     std::vector<std::string> busyScratch;  // every scratchFileBusy call
+    int runsStarted = 0;
+    std::vector<RunTally> runsEnded;  // every runEnded call
 
     // Ticks these engines alone, "All Engines" not.
     void tickOnly(std::initializer_list<EngineId> engines) {
@@ -69,6 +72,8 @@ struct ScriptedHost : RunHost {
     void showCount(const std::string& caption) override { count = caption; }
     void pageRead(const PageOutcome& page) override { pages.push_back(page); }
     void scratchFileBusy(const std::string& path) override { busyScratch.push_back(path); }
+    void runStarted() override { ++runsStarted; }
+    void runEnded(const RunTally& tally) override { runsEnded.push_back(tally); }
 };
 
 struct Request {
@@ -83,6 +88,9 @@ struct ScriptedHttp : HttpTransport {
     // Runs inside get(), between the first and the second half of the page: what the user
     // does while the page arrives.
     std::function<void(const std::string& url)> duringFetch;
+    // The request failure a get for the address ends with, before any of its page; none: the
+    // page comes.
+    std::function<std::optional<HttpRequestFailure>(const std::string& url)> failureFor;
 
     std::vector<Request> requests;
     std::string proxy;
@@ -104,6 +112,11 @@ struct ScriptedHttp : HttpTransport {
     }
     void get() override {
         requests.push_back({url, proxy, port});
+        if (failureFor) {
+            if (const std::optional<HttpRequestFailure> failure = failureFor(url)) {
+                throw *failure;
+            }
+        }
         inGet = true;
         aborted = false;
         const std::string page = pageFor ? pageFor(url) : std::string();

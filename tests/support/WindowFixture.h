@@ -63,6 +63,23 @@ struct WindowFixture {
     QTabWidget* tabs() const { return find<QTabWidget>("AssPage"); }
     QComboBox* combo() const { return find<QComboBox>("SearchCombo"); }
     QString status() const { return label("ProgL")->text(); }
+    QLabel* failureSign() const { return label("FailedRequests"); }
+
+    // One whole run, every engine asked, in which every request fails as behind a proxy that
+    // asks for a password: 37 requests, and the failure sign shown after them.
+    void runWithEveryRequestFailing() {
+        http.failureFor = [](const std::string&) {
+            return std::optional(HttpRequestFailure(
+                407,
+                "HTTP 407 Proxy Authentication Required from the proxy 127.0.0.1:3128 (asking "
+                "for www.infoseek.com)",
+                HttpRequestFailure::Cause::HttpStatus, true,
+                "the proxy 127.0.0.1:3128 asks for a password"));
+        };
+        combo()->setEditText(QStringLiteral("fish"));
+        form->onSearchClicked();
+        http.failureFor = {};
+    }
     QColor color(const char* name) const {
         return label(name)->palette().color(QPalette::WindowText);
     }
