@@ -306,7 +306,8 @@ struct HttpClient::Exchange {
     TcpConnection* connection = nullptr;
     std::string host;
     quint16 port = 0;
-    std::string authority;  // the page's host as its address names it
+    std::string socketPath;  // the Unix-domain socket the proxy is reached by, if any
+    std::string authority;   // the page's host as its address names it
     std::string request;
     QPointer<QIODevice> sink;
     bool hasSink = false;
@@ -347,6 +348,7 @@ void HttpClient::get() {
     if (!proxy_.empty()) {
         proxy = parseProxy(proxy_, proxyPort_);
     }
+    const std::string proxySocket = proxy ? proxySocket_ : std::string();
     const QPointer<QIODevice> sink = sink_;
     Address address = splitAddress(url_);
 
@@ -354,6 +356,7 @@ void HttpClient::get() {
         Exchange ex;
         ex.host = proxy ? proxy->host : address.host;
         ex.port = proxy ? proxy->port : address.port;
+        ex.socketPath = proxySocket;
         ex.authority = address.authority;
         ex.request = requestFor(address, proxy.has_value());
         ex.sink = sink;
@@ -415,7 +418,11 @@ bool HttpClient::exchange(Exchange& ex) {
     ex.loop = &loop;
     ex.connection = &connection;
     current_ = &ex;
-    connection.open(ex.host, ex.port, ex.request);
+    if (ex.socketPath.empty()) {
+        connection.open(ex.host, ex.port, ex.request);
+    } else {
+        connection.openLocal(ex.socketPath, ex.request);
+    }
     if (ex.end == End::None) {
         loop.exec();
     }
@@ -489,7 +496,7 @@ void HttpClient::answerEnded(Exchange& ex) {
 
 void HttpClient::connectionFailed(Exchange& ex, TcpConnection::Failure failure,
                                   const std::string& detail) {
-    const std::string where = hostAndPort(ex.host, ex.port);
+    const std::string where = ex.socketPath.empty() ? hostAndPort(ex.host, ex.port) : ex.socketPath;
     switch (failure) {
         case TcpConnection::Failure::HostNotFound:
             finish(ex, End::RequestFailure, 0, "host not found: " + ex.host,
@@ -506,8 +513,15 @@ void HttpClient::connectionFailed(Exchange& ex, TcpConnection::Failure failure,
                                  : "connection reset by " + where,
                    HttpRequestFailure::Cause::CutOff);
             break;
+        case TcpConnection::Failure::NotOwn:
+            finish(ex, End::RequestFailure, 0, detail);
+            break;
         case TcpConnection::Failure::Other:
-            finish(ex, End::RequestFailure, 0, "network error with " + where + ": " + detail);
+            // A detail that names the peer already (a local socket's) stands on its own.
+            finish(ex, End::RequestFailure, 0,
+                   detail.find(where) != std::string::npos
+                       ? detail
+                       : "network error with " + where + ": " + detail);
             break;
     }
 }
