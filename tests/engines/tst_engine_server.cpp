@@ -22,7 +22,9 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "Corpus.h"
 #include "EngineServer.h"
@@ -148,6 +150,7 @@ private slots:
     void pidFileWhileItServes();
     void servesItsSocket();
     void socketNothingListensOnIsReplaced();
+    void startsThatMeetLeaveOneServing();
     void socketRefused_data();
     void socketRefused();
     void otherUsersAreNotServed();
@@ -402,6 +405,47 @@ void EngineServerTest::socketNothingListensOnIsReplaced() {
     QVERIFY(exchangeAt(socket, kInfoseekRequest).startsWith("HTTP/1.0 200 OK\r\n"));
     engines.terminate();
     QVERIFY(engines.waitForFinished(kWaitMs));
+}
+
+// Programs that find no stand-in may start one each at the same moment: one serves, the others
+// end quietly, and none takes the socket from under another (the one that serves keeps it).
+void EngineServerTest::startsThatMeetLeaveOneServing() {
+    QTemporaryDir dir;
+    const QString socket = dir.filePath("run/skimora-engines.socket");
+    constexpr int kStarts = 4;
+    std::vector<std::unique_ptr<QProcess>> starts;
+    std::vector<QByteArray> printed(kStarts);
+    for (int i = 0; i < kStarts; ++i) {
+        starts.push_back(std::make_unique<QProcess>());
+        starts.back()->start(QStringLiteral(SKIMORA_ENGINES_PROGRAM), {"--socket", socket});
+    }
+    // Each has either ended or said that it listens.
+    const auto settled = [&] {
+        bool all = true;
+        for (int i = 0; i < kStarts; ++i) {
+            printed[i] += starts[i]->readAllStandardOutput();
+            all = all && (starts[i]->state() == QProcess::NotRunning ||
+                          printed[i].contains("listening on"));
+        }
+        return all;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(settled(), kWaitMs);
+    QProcess* serving = nullptr;
+    for (int i = 0; i < kStarts; ++i) {
+        if (starts[i]->state() != QProcess::NotRunning) {
+            QVERIFY2(serving == nullptr, "two stand-ins serve the socket");
+            serving = starts[i].get();
+            QCOMPARE(printed[i], "listening on " + QFile::encodeName(socket) + "\n");
+            continue;
+        }
+        QCOMPARE(starts[i]->exitCode(), 0);
+        QCOMPARE(printed[i] + starts[i]->readAllStandardError(), QByteArray());
+    }
+    QVERIFY(serving != nullptr);
+    QVERIFY(exchangeAt(socket, kInfoseekRequest).startsWith("HTTP/1.0 200 OK\r\n"));
+    serving->terminate();
+    QVERIFY(serving->waitForFinished(kWaitMs));
+    QVERIFY(!QFileInfo::exists(socket));
 }
 
 void EngineServerTest::socketRefused_data() {
