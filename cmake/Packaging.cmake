@@ -60,7 +60,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 file(WRITE ${PROJECT_BINARY_DIR}/debian/conffiles "/etc/xdg/skimini\n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# Folders the install makes get the usual modes whatever the umask.
+# Folders the install makes get the usual modes whatever the umask: cpack's own setting for
+# them is cut by the umask, so the staged files are given their modes before they are packed,
+# and the members of the .deb theirs once it is made.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageModes.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebMemberModes.cmake)
 include(CPack)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Skimora needs to build, run and test: among them rsvg-convert
 # (librsvg2-bin), which draws the icons, what the package test checks with (lintian, man,
-# groff; git, whose last commit dates a reproducible build), and the shells whose completion
-# for skimora-cli the tests load (bash-completion, zsh, fish).
+# groff; git, whose last commit dates a reproducible build; iproute2, which brings up the
+# loopback of the network namespace the test with two users runs in), and the shells whose
+# completion for skimora-cli the tests load (bash-completion, zsh, fish).
 set -euo pipefail
 
 packages=(
@@ -15,7 +16,7 @@ packages=(
   clang libclang-rt-14-dev
   python3
   dpkg-dev file desktop-file-utils appstream shared-mime-info
-  git librsvg2-bin man-db groff-base lintian
+  git librsvg2-bin man-db groff-base lintian iproute2
   bash-completion zsh fish
 )
 

@@ -2,10 +2,10 @@
 # Sets up, builds and starts Skimora the way an installed Skimora runs: the Release build is
 # installed into a staging prefix inside build/ (build/stage), and the staged skimora starts
 # with that prefix's etc/xdg first among the XDG configuration folders. There the installed
-# default settings name the bundled engine stand-in as the proxy, so the first search finds the
-# stand-in refusing, starts the staged one itself and gets its pages from it. The stand-in runs
-# on by itself and ends after ten idle minutes. A proxy the user has set (the Setup tab, saved
-# by Exit) wins over the default, as it does when installed.
+# default settings name the bundled engine stand-in as the proxy, so the first search finds no
+# stand-in on the user's own socket, starts the staged one itself and gets its pages from it.
+# The stand-in runs on by itself and ends after ten idle minutes. A proxy the user has set (the
+# Setup tab, saved by Exit) wins over the default, as it does when installed.
 # `scripts/run.sh --cli ARGS...` runs the staged `skimora-cli ARGS...` the same way: its
 # standard output is the command's alone, and its exit status the command's.
 set -euo pipefail

@@ -96,7 +96,8 @@ void MainWindow::setUpStartState() {
     const QString iniName = makeIniName(options_.executablePath);
     settingsPath_ =
         options_.settingsPath.isEmpty() ? defaultSettingsPath(iniName) : options_.settingsPath;
-    // Without a file of the user's own, the installed default: Exit writes the user's file.
+    // Without a file of the user's own, the installed default: Exit writes the user's file once
+    // a box is changed.
     settingsRead_ = readSettingsFile(options_.settingsPath.isEmpty() ? settingsPathToRead(iniName)
                                                                      : settingsPath_);
     const ProxySettings proxy = settingsRead_.shown();
@@ -120,8 +121,10 @@ void MainWindow::setUpStartState() {
 
 void MainWindow::onExitClicked() {
     guarded(this, [&] {
-        writeProxySettings(settingsPath_, settingsRead_,
-                           {proxyHostEdit_->text(), proxyPortEdit_->text()});
+        const ProxySettings boxes{proxyHostEdit_->text(), proxyPortEdit_->text()};
+        if (exitWritesSettings(settingsPath_, settingsRead_, boxes)) {
+            writeProxySettings(settingsPath_, settingsRead_, boxes);
+        }
         options_.endProcess(0);
     });
 }

@@ -43,6 +43,7 @@
 #include "ResultListFormat.h"
 #include "ResultListView.h"
 #include "SearchBox.h"
+#include "StandInLauncher.h"
 
 namespace skimora {
 
@@ -542,6 +543,15 @@ QWidget* MainWindow::buildSetupTab() {
     proxyPortEdit_->setObjectName(QStringLiteral("ProxyPortEdit"));
     proxyPortEdit_->setAccessibleName(QStringLiteral("Proxy Port"));
     proxyPortEdit_->setMaximumWidth(scaled(100));
+    // The way back to the installed default, which a user who emptied the boxes cannot see.
+    const QString standIn =
+        QStringLiteral(
+            "Empty for no proxy. The installed default, 127.0.0.1 with port %1, is "
+            "the engine stand-in that comes with Skimora: type those two back to "
+            "return to it.")
+            .arg(installedStandInPort());
+    proxyHostEdit_->setToolTip(standIn);
+    proxyPortEdit_->setToolTip(standIn);
     // Its access key is "y": "x" is the Exit button's, always in reach.
     auto* hostLabel = makeLabel(QStringLiteral("Prox&y Host"), setupTab_, "Label5");
     auto* portLabel = makeLabel(QStringLiteral("Proxy Po&rt"), setupTab_, "Label6");

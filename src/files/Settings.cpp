@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -147,6 +149,15 @@ SettingsFile readSettingsFile(const QString& path) {
 
 ProxySettings readProxySettings(const QString& path) {
     return readSettingsFile(path).shown();
+}
+
+bool exitWritesSettings(const QString& path, const SettingsFile& read, const ProxySettings& boxes) {
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) == 0) {
+        return true;
+    }
+    const ProxySettings shown = read.shown();
+    return boxes.host != shown.host || boxes.port != shown.port;
 }
 
 void writeProxySettings(const QString& path, const SettingsFile& read, const ProxySettings& boxes) {

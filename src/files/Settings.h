@@ -56,6 +56,12 @@ SettingsFile readSettingsFile(const QString& path);
 // readSettingsFile(path).shown().
 ProxySettings readProxySettings(const QString& path);
 
+// Whether Exit writes the user's own settings file at path: only when the user has one (of
+// whatever kind: one Exit refuses to write says so) or a box no longer shows what it was filled
+// with. The installed defaults, unchanged, are never copied into the user's file, so that a
+// later package's defaults still reach that user.
+bool exitWritesSettings(const QString& path, const SettingsFile& read, const ProxySettings& boxes);
+
 // Exit's write: section "Data", keys "KeyProxyHost" and "KeyProxyPort" set to the boxes' texts,
 // empty values included, and every other byte of the file left as it was. `read` is what the
 // boxes were filled from: a box whose text is still what its value's bytes showed as writes

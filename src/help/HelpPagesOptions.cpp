@@ -108,6 +108,12 @@ QWidget* HelpWindow::buildSetup() {
     b.gap();
     b.text("If you do not use a proxy, or do not know its settings, leave both fields empty.");
     b.gap();
+    // The installed default settings name the stand-in (SKIMORA_STANDIN_PORT, set by the build).
+    b.text(QStringLiteral("The installed default, Proxy Host 127.0.0.1 with Proxy Port %1, is "
+                          "the engine")
+               .arg(SKIMORA_STANDIN_PORT));
+    b.text("stand-in that comes with Skimora: type those two back to return to it.");
+    b.gap();
     b.text("Otherwise, on the \"Setup\" tab:");
     b.step(
         "1.  Type the IP number of the proxy host (for example 10.0.0.1) into the Proxy Host "

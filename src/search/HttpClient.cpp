@@ -355,8 +355,9 @@ struct HttpClient::Exchange {
     TcpConnection* connection = nullptr;
     std::string host;
     quint16 port = 0;
-    std::string authority;  // the page's host as its address names it
-    bool viaProxy = false;  // host and port are the proxy's
+    std::string socketPath;  // the Unix-domain socket the proxy is reached by, if any
+    std::string authority;   // the page's host as its address names it
+    bool viaProxy = false;   // host and port are the proxy's
     std::string request;
     QPointer<QIODevice> sink;
     bool hasSink = false;
@@ -400,6 +401,7 @@ void HttpClient::get() {
                                  true);
     }
     const std::optional<ProxyEndpoint>& proxy = checked.proxy;
+    const std::string proxySocket = proxy ? proxySocket_ : std::string();
     const QPointer<QIODevice> sink = sink_;
     Address address = splitAddress(url_);
 
@@ -407,6 +409,7 @@ void HttpClient::get() {
         Exchange ex;
         ex.host = proxy ? proxy->host : address.host;
         ex.port = proxy ? proxy->port : address.port;
+        ex.socketPath = proxySocket;
         ex.authority = address.authority;
         ex.viaProxy = proxy.has_value();
         ex.request = requestFor(address, proxy.has_value());
@@ -471,7 +474,11 @@ bool HttpClient::exchange(Exchange& ex) {
     ex.loop = &loop;
     ex.connection = &connection;
     current_ = &ex;
-    connection.open(ex.host, ex.port, ex.request);
+    if (ex.socketPath.empty()) {
+        connection.open(ex.host, ex.port, ex.request);
+    } else {
+        connection.openLocal(ex.socketPath, ex.request);
+    }
     if (ex.end == End::None) {
         loop.exec();
     }
@@ -558,7 +565,8 @@ void HttpClient::connectionFailed(Exchange& ex, TcpConnection::Failure failure,
 HttpRequestFailure HttpClient::connectionFailure(const Exchange& ex, TcpConnection::Failure failure,
                                                  const std::string& detail) {
     using Cause = HttpRequestFailure::Cause;
-    const std::string where = hostAndPort(ex.host, ex.port);
+    const std::string where =
+        ex.socketPath.empty() ? hostAndPort(ex.host, ex.port) : ex.socketPath;
     // Through a proxy, the connection is the proxy's.
     const bool proxy = ex.viaProxy;
     switch (failure) {
@@ -578,7 +586,14 @@ HttpRequestFailure HttpClient::connectionFailure(const Exchange& ex, TcpConnecti
             return HttpRequestFailure(0, ex.headerSeen ? cutOff(ex, reset) : reset, Cause::CutOff,
                                       proxy);
         }
+        case TcpConnection::Failure::NotOwn:
+            // The listener is another user's: the detail names it and its owner.
+            return HttpRequestFailure(0, detail, Cause::Other, proxy);
         case TcpConnection::Failure::Other:
+            // A detail that names the peer already (a local socket's) stands on its own.
+            if (detail.find(where) != std::string::npos) {
+                return HttpRequestFailure(0, detail, Cause::Other, proxy);
+            }
             break;
     }
     return HttpRequestFailure(0, "network error with " + where + ": " + detail, Cause::Other,

@@ -33,6 +33,7 @@ public:
 
     void setProxy(const std::string& proxy) override { proxy_ = proxy; }
     void setProxyPort(const std::string& port) override { proxyPort_ = port; }
+    void setProxySocket(const std::string& path) override { proxySocket_ = path; }
     void setUrl(const std::string& url) override { url_ = url; }
     void setReceiveSink(QIODevice* sink) override { sink_ = sink; }
     void get() override;
@@ -62,6 +63,7 @@ private:
 
     std::string proxy_;
     std::string proxyPort_;
+    std::string proxySocket_;
     std::string url_;
     QPointer<QIODevice> sink_;
     bool busy_ = false;

@@ -65,6 +65,15 @@ public:
     virtual void setProxy(const std::string& proxy) = 0;
     // The proxy port when the proxy text carries none.
     virtual void setProxyPort(const std::string& port) = 0;
+    // The Unix-domain socket of the user's own by which the proxy is reached instead of its host
+    // and port, "" for none: the user's engine stand-in. The request is the one the proxy is
+    // sent. A transport that cannot reach a proxy that way fails here rather than send the
+    // request to the proxy's host and port.
+    virtual void setProxySocket(const std::string& path) {
+        if (!path.empty()) {
+            throw HttpRequestFailure(0, "this transport cannot reach a proxy by a local socket");
+        }
+    }
     virtual void setUrl(const std::string& url) = 0;
     // Where the body of the final answer is written as it arrives, decoded from its chunks
     // when it is chunked; nullptr for none. After a request failure it keeps what arrived.

@@ -1,5 +1,6 @@
 #include "StandInTransport.h"
 
+#include <QFile>
 #include <QIODevice>
 #include <QScopeGuard>
 
@@ -68,16 +69,29 @@ void StandInTransport::get() {
     // The get's own settings, as they were when it started: a handler may change them while
     // the stand-in starts, and that change is for the next get.
     const Settings asked = settings_;
+    if (!namesStandIn(asked.proxy, asked.proxyPort, launcher_.program().port)) {
+        inner_.setProxySocket({});
+        inner_.get();
+        return;
+    }
+    // The stand-in's address in the settings is only its name: whatever listens there may be
+    // anyone's. The request goes to the user's own socket, or nowhere.
+    QString refusal;
+    const QString socket = launcher_.socketPath(&refusal);
+    if (socket.isEmpty()) {
+        throw HttpRequestFailure(0, refusal.toStdString());
+    }
+    const std::string socketBytes = QFile::encodeName(socket).toStdString();
+    inner_.setProxySocket(socketBytes);
     try {
         inner_.get();
         return;
     } catch (const HttpRequestFailure& failure) {
-        if (failure.cause() != HttpRequestFailure::Cause::Refused ||
-            !namesStandIn(asked.proxy, asked.proxyPort, launcher_.program().port)) {
+        if (failure.cause() != HttpRequestFailure::Cause::Refused) {
             throw;
         }
         const std::shared_ptr<bool> alive = alive_;
-        const StandInLauncher::Start started = launcher_.start();
+        const StandInLauncher::Start started = launcher_.start(socket);
         if (!*alive) {
             throw HttpRequestFailure(0, "the HTTP client was destroyed during the get");
         }
@@ -85,13 +99,15 @@ void StandInTransport::get() {
             throw HttpRequestFailure::skipped();
         }
         if (started == StandInLauncher::Start::Failed) {
-            throw;
+            throw HttpRequestFailure(0, launcher_.failure().toStdString(),
+                                     HttpRequestFailure::Cause::Refused);
         }
     }
     if (asked.hasSink && asked.sink == nullptr) {
         throw std::runtime_error("the receive sink was destroyed during the get");
     }
     apply(asked);
+    inner_.setProxySocket(socketBytes);
     const auto restore = qScopeGuard([this, alive = alive_] {
         if (*alive) {
             apply(settings_);

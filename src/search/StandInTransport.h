@@ -13,10 +13,12 @@ namespace skimora {
 class StandInLauncher;
 
 // The HTTP transport the programs use: their HTTP client, and when the proxy set is the
-// installed stand-in (namesStandIn) and it refuses the connection, the stand-in started
-// (StandInLauncher) and the request made once more. When it cannot be started, the get fails
-// as the refused connection did. Skip (abort) during the start's wait ends the get as an
-// abort ends it.
+// installed stand-in (namesStandIn), the request sent as to that proxy, byte for byte, over the
+// user's own stand-in socket instead of its loopback port (which any local user may take);
+// when nothing listens there, the stand-in started (StandInLauncher) and the request made once
+// more. When it cannot be started the get fails, Refused, with the launcher's reason; a socket
+// that is not the user's own fails the get without a byte sent. Skip (abort) during the
+// start's wait ends the get as an abort ends it.
 class StandInTransport : public HttpTransport {
 public:
     // Our own HTTP client and the installed stand-in.

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <QHostAddress>
 #include <QSocketNotifier>
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#include "OwnSocket.h"
 
 namespace skimora {
 
@@ -131,6 +134,27 @@ void TcpConnection::open(const std::string& host, quint16 port, std::string requ
         return;
     }
     lookUp(host);
+}
+
+void TcpConnection::openLocal(const std::string& socketPath, std::string request) {
+    pending_ = std::move(request);
+    const OwnSocketConnection connection = connectOwnSocket(QFile::decodeName(socketPath.c_str()));
+    const std::string reason = connection.reason.toStdString();
+    switch (connection.outcome) {
+        case OwnSocketConnection::Outcome::Connected:
+            fd_ = connection.fd;
+            connectionReady();
+            return;
+        case OwnSocketConnection::Outcome::NotListening:
+            report(Failure::Refused, reason);
+            return;
+        case OwnSocketConnection::Outcome::NotOwn:
+            report(Failure::NotOwn, reason);
+            return;
+        case OwnSocketConnection::Outcome::Failed:
+            report(Failure::Other, reason);
+            return;
+    }
 }
 
 void TcpConnection::lookUp(const std::string& host) {

@@ -16,7 +16,8 @@ namespace skimora {
 // One outgoing TCP connection on the calling thread's event loop, never through a proxy of
 // the platform. Unlike QTcpSocket it tells a connection reset apart from an orderly close:
 // a page cut off by a reset must not pass for a whole one. It also keeps to the few system
-// calls one request needs.
+// calls one request needs. The same connection can instead be made to a Unix-domain socket of
+// the user's own (openLocal), as the user's engine stand-in is reached.
 //
 // The handlers run from the event loop, or from inside open() when the connection fails at
 // once. A handler may call close(); after close() no handler runs again.
@@ -26,7 +27,9 @@ namespace skimora {
 // the platform's look-ups (whose threads are waited for when the program ends) would.
 class TcpConnection {
 public:
-    enum class Failure { HostNotFound, Refused, Reset, Other };
+    // NotOwn: the socket openLocal was given, or the program listening on it, is another
+    // user's; nothing was sent.
+    enum class Failure { HostNotFound, Refused, Reset, NotOwn, Other };
     struct Handlers {
         std::function<void(std::string_view bytes)> received;
         std::function<void()> closed;  // the peer ended the connection in order
@@ -42,6 +45,10 @@ public:
     // addresses in turn, and sends request once connected. The addresses are tried in the
     // order the system's look-up gives them.
     void open(const std::string& host, quint16 port, std::string request);
+    // Connects to the Unix-domain socket at socketPath instead, and sends request once the
+    // kernel says that the socket's listener is a program of the effective user's
+    // (connectOwnSocket); Refused when nothing listens there.
+    void openLocal(const std::string& socketPath, std::string request);
     // Ends the connection at once, without reading what is still on its way. A look-up under
     // way is given up: its answer, whenever it comes, is dropped.
     void close();

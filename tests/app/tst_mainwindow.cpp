@@ -294,8 +294,8 @@ void TestMainWindow::exitWritesBothKeys_data() {
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("port");
     QTest::addColumn<bool>("fromMenu");
-    QTest::newRow("empty boxes, button") << ""
-                                         << "" << false;
+    QTest::newRow("a host, the port left empty, button") << "proxy.example"
+                                                         << "" << false;
     QTest::newRow("values, button") << "proxy.example"
                                     << "3128" << false;
     QTest::newRow("values, menu") << "10.1.1.1:8080"
@@ -315,6 +315,7 @@ void TestMainWindow::exitWritesBothKeys() {
         QTest::mouseClick(f.button("BitBtn3"), Qt::LeftButton);
     }
     QCOMPARE(f.endedWith, std::optional<int>(0));
+    QVERIFY(QFile::exists(f.form->settingsPath()));
     QSettings ini(f.form->settingsPath(), QSettings::IniFormat);
     QVERIFY(ini.contains("Data/KeyProxyHost"));
     QVERIFY(ini.contains("Data/KeyProxyPort"));
@@ -360,6 +361,7 @@ void TestMainWindow::unwritableSettingsFileShowsMessage() {
     blocker.close();
     const QString ini = dir.path() + "/config/skimini";
     WindowFixture f(ini);
+    f.find<QLineEdit>("ProxyHostEdit")->setText("proxy.example");
     f.form->onExitClicked();
     QCOMPARE(f.errors.size(), 1);
     QVERIFY(f.errors[0].startsWith("Unable to write to "));

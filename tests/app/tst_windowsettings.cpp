@@ -2,10 +2,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
+#include <optional>
 
 #include "support/WindowFixture.h"
 
@@ -35,6 +39,9 @@ private slots:
     void exitLeavesAFileItDidNotReadUntouched();
     void exitKeepsTheFilesOwnBytes_data();
     void exitKeepsTheFilesOwnBytes();
+    void exitPinsNoInstalledDefault_data();
+    void exitPinsNoInstalledDefault();
+    void setupBoxesTellTheWayBack();
 };
 
 void TestWindowSettings::exitWritesAFileTheIniReaderRefuses() {
@@ -140,6 +147,84 @@ void TestWindowSettings::exitKeepsTheFilesOwnBytes() {
     QCOMPARE(readBytes(path), after);
     WindowFixture next(path);
     QCOMPARE(next.find<QLineEdit>("ProxyPortEdit")->text(), QStringLiteral("8080"));
+}
+
+void TestWindowSettings::exitPinsNoInstalledDefault_data() {
+    QTest::addColumn<QString>("host");  // "=": the box as it was filled
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QByteArray>("written");  // the user's file after Exit; "" none
+    QTest::newRow("nothing changed: no file of the user's") << "="
+                                                            << "=" << QByteArray();
+    QTest::newRow("changed and changed back: no file") << "127.0.0.1"
+                                                       << "28461" << QByteArray();
+    QTest::newRow("the port changed")
+        << "="
+        << "8080" << QByteArray("[Data]\nKeyProxyHost=127.0.0.1\nKeyProxyPort=8080\n");
+    QTest::newRow("both emptied: no proxy, kept")
+        << ""
+        << "" << QByteArray("[Data]\nKeyProxyHost=\nKeyProxyPort=\n");
+}
+
+// Without a file of the user's own the boxes show the installed default; Exit ends the program
+// in every case, and writes the user's file only when a box shows something else.
+void TestWindowSettings::exitPinsNoInstalledDefault() {
+    QFETCH(QString, host);
+    QFETCH(QString, port);
+    QFETCH(QByteArray, written);
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath("etc/xdg")));
+    writeBytes(dir.filePath("etc/xdg/skimini"),
+               "; the installed default\n[Data]\nKeyProxyHost=127.0.0.1\nKeyProxyPort=28461\n");
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray configDirs = qgetenv("XDG_CONFIG_DIRS");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(dir.filePath("etc/xdg")));
+    const auto restore = qScopeGuard([&] {
+        for (const auto& [name, value] :
+             {std::pair{"XDG_CONFIG_HOME", configHome}, std::pair{"XDG_CONFIG_DIRS", configDirs}}) {
+            value.isNull() ? qunsetenv(name) : qputenv(name, value);
+        }
+    });
+    ScriptedHttp http;
+    std::optional<int> endedWith;
+    MainWindowOptions o;
+    o.executablePath = dir.filePath("bin/skimora");
+    o.scratchPath = dir.filePath("cache/dizorer.tmp");
+    o.endProcess = [&](int status) { endedWith = status; };
+    o.http = &http;
+    MainWindow form(o);
+    auto* hostBox = form.findChild<QLineEdit*>("ProxyHostEdit");
+    auto* portBox = form.findChild<QLineEdit*>("ProxyPortEdit");
+    QCOMPARE(hostBox->text(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(portBox->text(), QStringLiteral("28461"));
+    if (host != "=") {
+        hostBox->setText(host);
+    }
+    if (port != "=") {
+        portBox->setText(port);
+    }
+    form.onExitClicked();
+    QCOMPARE(endedWith, std::optional<int>(0));
+    const QString own = dir.filePath("config/skimini");
+    QCOMPARE(QFile::exists(own), !written.isEmpty());
+    if (!written.isEmpty()) {
+        QCOMPARE(readBytes(own), written);
+    }
+}
+
+// Each box tells, as its tooltip and so as its description to assistive tools, what the
+// installed default names and how to return to it.
+void TestWindowSettings::setupBoxesTellTheWayBack() {
+    WindowFixture f;
+    const QString wayBack = QStringLiteral(
+        "Empty for no proxy. The installed default, 127.0.0.1 with port 28461, is the engine "
+        "stand-in that comes with Skimora: type those two back to return to it.");
+    for (const char* name : {"ProxyHostEdit", "ProxyPortEdit"}) {
+        QLineEdit* box = f.find<QLineEdit>(name);
+        QCOMPARE(box->toolTip(), wayBack);
+        QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description),
+                 wayBack);
+    }
 }
 
 QTEST_MAIN(TestWindowSettings)

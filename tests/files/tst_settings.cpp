@@ -64,6 +64,8 @@ private slots:
     void valueNeverSpansLines();
     void largeFileIsReadAndRewrittenWhole();
     void linkStaysALink();
+    void exitWritesOnlyTheUsersFileOrAChange_data();
+    void exitWritesOnlyTheUsersFileOrAChange();
     void fileProtectionIsHonoured_data();
     void fileProtectionIsHonoured();
 };
@@ -498,6 +500,45 @@ void TestSettings::fileProtectionIsHonoured() {
         QCOMPARE(readBytes(path), QByteArray("[Data]\nKeyProxyHost=old\n"));
     }
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"skimini"});
+}
+
+void TestSettings::exitWritesOnlyTheUsersFileOrAChange_data() {
+    QTest::addColumn<QString>("own");   // what stands at the user's path
+    QTest::addColumn<QString>("port");  // the port box; the host box stays as filled
+    QTest::addColumn<bool>("writes");
+    QTest::newRow("no file, the default unchanged") << "none"
+                                                    << "28461" << false;
+    QTest::newRow("no file, the port changed") << "none"
+                                               << "8080" << true;
+    QTest::newRow("no file, the port emptied") << "none"
+                                               << "" << true;
+    QTest::newRow("the user's file, unchanged") << "file"
+                                                << "28461" << true;
+    QTest::newRow("a link to nowhere at the user's path") << "dangling link"
+                                                          << "28461" << true;
+    QTest::newRow("a FIFO at the user's path") << "fifo"
+                                               << "28461" << true;
+}
+
+// The boxes were filled from the installed default; what the user has at their own path, or
+// a change, decides. A FIFO there is the user's file too: Exit then says why it is refused.
+void TestSettings::exitWritesOnlyTheUsersFileOrAChange() {
+    QFETCH(QString, own);
+    QFETCH(QString, port);
+    QFETCH(bool, writes);
+    QTemporaryDir dir;
+    const QString installed = dir.filePath("installed");
+    writeBytes(installed, "[Data]\nKeyProxyHost=127.0.0.1\nKeyProxyPort=28461\n");
+    const QString path = dir.filePath("skimini");
+    if (own == "file") {
+        writeBytes(path, "[Data]\nKeyProxyHost=127.0.0.1\nKeyProxyPort=28461\n");
+    } else if (own == "dangling link") {
+        QVERIFY(QFile::link(dir.filePath("nowhere"), path));
+    } else if (own == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    const SettingsFile read = readSettingsFile(own == "none" ? installed : path);
+    QCOMPARE(skimora::exitWritesSettings(path, read, {QStringLiteral("127.0.0.1"), port}), writes);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

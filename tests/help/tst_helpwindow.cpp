@@ -122,6 +122,7 @@ private slots:
     void paragraphsReadAsSentences();
     void linksAreLinksToAssistiveTools_data();
     void linksAreLinksToAssistiveTools();
+    void setupTellsTheWayBackToTheStandIn();
 
 private:
     void click(const QString& name);
@@ -869,6 +870,21 @@ void TestHelpForm::linksAreLinksToAssistiveTools() {
         QAccessibleActionInterface::pressAction()));
     iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_PAGE(panel);
+}
+
+// A user who emptied the proxy boxes learns what the installed default was.
+void TestHelpForm::setupTellsTheWayBackToTheStandIn() {
+    CLICK("Label113");
+    expectPage("hpanel8");
+    QStringList lines;
+    for (const QLabel* label : control("hpanel8")->findChildren<QLabel*>()) {
+        lines << label->text();
+    }
+    const QString page = lines.join(' ').simplified();
+    QVERIFY2(page.contains("The installed default, Proxy Host 127.0.0.1 with Proxy Port 28461, is "
+                           "the engine stand-in that comes with Skimora: type those two back to "
+                           "return to it."),
+             qPrintable(page));
 }
 
 QTEST_MAIN(TestHelpForm)

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Builds the Debian package twice from the source tree, as a release is built (Release, the
-# given compiler, cpack), in two folders of its own, and checks:
+# given compiler, cpack), in two folders of its own, the second under umask 077, and checks:
 # - the two packages are the same, byte for byte (SOURCE_DATE_EPOCH left unset: the last
-#   commit's time stands in for it);
+#   commit's time stands in for it), their folders 0755 and files 0644 or 0755 whatever the
+#   builder's umask;
 # - lintian finds nothing to mend (no error, warning or information);
 # - the control fields and their dependencies, the files and their modes, the configuration
 #   file, the programs (no run path, no compiler notes), icons, manual pages, desktop entry,
 #   AppStream metadata and MIME type, and that `cmake --install` lays out the same files;
 # - from the installed files alone, unpacked into a throw-away root with a home of its own:
 #   the programs tell their version without a display; `skimora-cli search text editor` fills
-#   its list from all seven engines through the stand-in it starts itself; with a proxy in the
-#   user's settings file, through that proxy (a recording one) instead.
+#   its list from all seven engines through the stand-in it starts itself, on a socket in the
+#   user's private folder; with a proxy in the user's settings file, through that proxy (a
+#   recording one) instead;
+# - as root, with two throw-away users, that a user's stand-in is that user's alone
+#   (other_users_test.sh).
 # Every process it starts is ended before it exits.
 #
 #   package_test.sh SOURCE_DIR CMAKE CPACK CXX_COMPILER VERSION
@@ -46,8 +50,8 @@ cleanup() {
   done
   # The stand-in the programs started runs detached: its id file is in the test's own
   # runtime folder.
-  if [ -s "$tmp/home/run/skimora-engines.pid" ]; then
-    pid=$(cat "$tmp/home/run/skimora-engines.pid")
+  if [ -s "$tmp/home/run/skimora/skimora-engines.pid" ]; then
+    pid=$(cat "$tmp/home/run/skimora/skimora-engines.pid")
     kill "$pid" 2>/dev/null || true
     for _ in $(seq 1 100); do
       kill -0 "$pid" 2>/dev/null || break
@@ -66,10 +70,11 @@ build_package() {
     env -u SOURCE_DATE_EPOCH "$cmake" --build "$dir" --parallel "$(nproc)" &&
     (cd "$dir" && env -u SOURCE_DATE_EPOCH "$cpack" -G DEB -B "$dir/out")
 }
-for b in a b; do
-  build_package "$tmp/build-$b" >"$tmp/build-$b.log" 2>&1 &
-  started_pids+=($!)
-done
+# The second under umask 077, as a builder who keeps their files to themselves has it.
+build_package "$tmp/build-a" >"$tmp/build-a.log" 2>&1 &
+started_pids+=($!)
+(umask 077 && build_package "$tmp/build-b") >"$tmp/build-b.log" 2>&1 &
+started_pids+=($!)
 for b in a b; do
   if ! wait "${started_pids[0]}"; then
     tail -40 "$tmp/build-$b.log"
@@ -94,7 +99,7 @@ lintian_pid=$!
 started_pids+=("$lintian_pid")
 
 if ! cmp -s "$deb" "$tmp/build-b/out/$deb_name"; then
-  fail "two builds of the same sources gave different packages"
+  fail "two builds of the same sources, one under umask 077, gave different packages"
   for b in a b; do
     mkdir -p "$tmp/cmp-$b"
     dpkg-deb -c "$tmp/build-$b/out/$deb_name" >"$tmp/cmp-$b/list"
@@ -103,6 +108,11 @@ if ! cmp -s "$deb" "$tmp/build-b/out/$deb_name"; then
   diff "$tmp/cmp-a/list" "$tmp/cmp-b/list" || true
   diff -r "$tmp/cmp-a/root" "$tmp/cmp-b/root" || true
 fi
+
+# Whatever the builder's umask: the package built under 077 has the usual modes too.
+odd_modes=$(dpkg-deb -c "$tmp/build-b/out/$deb_name" |
+  awk '$1 !~ /^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x)$/ {print $1, $6}')
+[ -z "$odd_modes" ] || fail "the package built under umask 077 has other modes: $odd_modes"
 
 # ---- Control fields and dependencies
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -282,17 +292,11 @@ check_version() {
 check_version skimora 1
 check_version skimora-cli 0
 
-# The stand-in's port is the one the installed settings name.
-port=$(sed -n 's/^KeyProxyPort=//p' "$root/etc/xdg/skimini")
+# The installed settings name the stand-in by the loopback address; it is reached by the socket
+# in the user's private folder.
 grep -qx 'KeyProxyHost=127.0.0.1' "$root/etc/xdg/skimini" ||
   fail "the installed settings do not name the loopback address"
-port_taken() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-ours=1
-if port_taken "$port"; then
-  ours=0
-  echo "NOTE: a stand-in already serves 127.0.0.1:$port; the searches use it, so this run does" \
-    "not show that the program starts its own"
-fi
+socket="$home/run/skimora/skimora-engines.socket"
 
 # Rows of the tsv list whose engine column is each engine; at least 100 in all.
 check_rows() {
@@ -312,20 +316,20 @@ in_root "$root/usr/bin/skimora-cli" search text editor >"$tmp/default.tsv" 2>"$t
 [ "$status" = 0 ] || { cat "$tmp/default.err"; fail "the search with the default settings ended with $status"; }
 check_rows "$tmp/default.tsv" "the search with the installed default"
 [ ! -e "$home/config/skimini" ] || fail "skimora-cli wrote a settings file"
-if [ "$ours" = 1 ]; then
-  pidfile="$home/run/skimora-engines.pid"
-  if [ -s "$pidfile" ]; then
-    pid=$(cat "$pidfile")
-    kill -0 "$pid" 2>/dev/null || fail "the stand-in did not outlive skimora-cli"
-    [ "$(readlink "/proc/$pid/exe")" = "$root/usr/libexec/skimora/skimora-engines" ] ||
-      fail "the stand-in that runs is not the installed one: $(readlink "/proc/$pid/exe")"
-  else
-    fail "skimora-cli started no stand-in (no $pidfile)"
-  fi
+pidfile="$home/run/skimora/skimora-engines.pid"
+if [ -s "$pidfile" ]; then
+  pid=$(cat "$pidfile")
+  kill -0 "$pid" 2>/dev/null || fail "the stand-in did not outlive skimora-cli"
+  [ "$(readlink "/proc/$pid/exe")" = "$root/usr/libexec/skimora/skimora-engines" ] ||
+    fail "the stand-in that runs is not the installed one: $(readlink "/proc/$pid/exe")"
+else
+  fail "skimora-cli started no stand-in (no $pidfile)"
 fi
+[ -S "$socket" ] || fail "the stand-in does not listen on $socket"
+[ "$(stat -c %a "$home/run/skimora")" = 700 ] || fail "the stand-in's folder is not of mode 700"
 
 # A proxy in the user's settings file wins: every request goes through it.
-python3 "$here/recording_proxy.py" "$tmp/proxy.log" "$port" >"$tmp/proxy.port" &
+python3 "$here/recording_proxy.py" "$tmp/proxy.log" "$socket" >"$tmp/proxy.port" &
 started_pids+=($!)
 for _ in $(seq 1 100); do
   [ -s "$tmp/proxy.port" ] && break
@@ -345,6 +349,17 @@ hosts=$(sed -n 's|^GET http://\([^/:]*\).*|\1|p' "$tmp/proxy.log" | sort -u | wc
 echo "the user's proxy recorded $requests requests for $hosts hosts"
 [ "$hosts" -ge "${#engines[@]}" ] || fail "the requests went to $hosts hosts through the proxy, not ${#engines[@]}"
 [ "$requests" = "$(wc -l <"$tmp/proxy.log")" ] || fail "the proxy got requests not in the proxy's form"
+
+# ---- Users who do not trust each other: each one's stand-in is theirs alone. The unpacked
+# files are reached by them through the test's folder, which they may pass but not list.
+chmod 711 "$tmp"
+users_status=0
+"$here/other_users_test.sh" "$root" || users_status=$?
+case "$users_status" in
+  0) ;;
+  77) echo "NOTE: the test with two users was skipped" ;;
+  *) fail "the test with two users failed" ;;
+esac
 
 # ---- lintian: nothing to mend. Tags overridden in the package, with their reasons, are not shown.
 lintian_status=0

@@ -1,5 +1,5 @@
-# What an installed system adds: the cause each request failure carries, and the stand-in the
-# programs start when its port refuses connections.
+# What an installed system adds: the cause each request failure carries, and the user's own
+# stand-in, reached by its socket and started when nothing listens there.
 skimora_add_qtest(tst_httpfailurecause
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_httpfailurecause.cpp
           ${CMAKE_CURRENT_LIST_DIR}/http_test_server.h
@@ -7,6 +7,8 @@ skimora_add_qtest(tst_httpfailurecause
   LIBS skimora_search Qt6::Network)
 skimora_add_qtest(tst_standin
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_standin.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/http_test_server.h
+          ${CMAKE_CURRENT_LIST_DIR}/http_test_server.cpp
   LIBS skimora_search Qt6::Network)
 target_compile_definitions(tst_standin PRIVATE
   SKIMORA_ENGINES_PROGRAM="$<TARGET_FILE:skimora-engines>")

@@ -1,12 +1,15 @@
 #include "EngineServer.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QTimer>
-#ifdef Q_OS_UNIX
-#include <sys/socket.h>
-#endif
+#include <cerrno>
 
 #include "HttpRequest.h"
+#include "OwnSocket.h"
 #include "Responder.h"
 
 namespace skimora::engines {
@@ -107,7 +110,15 @@ EngineServer::EngineServer(const Corpus& corpus, int connectionSeconds, QObject*
     connect(&server_, &QTcpServer::newConnection, this, &EngineServer::acceptConnections);
     idleTimer_.setSingleShot(true);
     connect(&idleTimer_, &QTimer::timeout, this, &EngineServer::idleTimeUp);
+    acceptPause_.setSingleShot(true);
+    connect(&acceptPause_, &QTimer::timeout, this, [this] {
+        if (socketNotifier_) {
+            socketNotifier_->setEnabled(true);
+        }
+    });
 }
+
+EngineServer::~EngineServer() = default;
 
 void EngineServer::setIdleLimit(int ms) {
     idleTimer_.setInterval(ms);
@@ -137,25 +148,67 @@ bool EngineServer::listen(quint16 port) {
     return server_.listen(QHostAddress::LocalHost, port);
 }
 
+void EngineServer::listenOnSocket(int descriptor) {
+    socketFd_ = descriptor;
+    socketNotifier_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+    connect(socketNotifier_.get(), &QSocketNotifier::activated, this,
+            &EngineServer::acceptSocketConnections);
+}
+
 void EngineServer::acceptConnections() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        if (open_ >= kMaxConnections) {
-            const std::string busy =
-                errorAnswer(503, "Service Unavailable", "Too many connections at once.");
-            socket->write(busy.data(), static_cast<qint64>(busy.size()));
-            socket->disconnectFromHost();
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            QTimer::singleShot(connectionSeconds_ * 1000, socket, [socket] {
-                socket->abort();
-                socket->deleteLater();
-            });
+        takeConnection(socket);
+    }
+}
+
+void EngineServer::acceptSocketConnections() {
+    for (;;) {
+        const int fd = ::accept4(socketFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) {
+                continue;
+            }
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // The connection waits in the queue until a descriptor is free again.
+                socketNotifier_->setEnabled(false);
+                acceptPause_.start(100);
+            }
+            return;
+        }
+        // Another user's program is not served, nor told anything: not a byte goes back.
+        const std::optional<uid_t> peer = peerUid(fd);
+        if (!peer || *peer != ::geteuid()) {
+            ::close(fd);
             continue;
         }
-        ++open_;
-        idleTimer_.stop();
-        auto* exchange = new Exchange(socket, corpus_, connectionSeconds_, this);
-        connect(exchange, &QObject::destroyed, this, &EngineServer::connectionEnded);
+        // Qt's own local sockets are this: a QTcpSocket over the Unix-domain descriptor.
+        auto* socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(fd)) {
+            ::close(fd);
+            delete socket;
+            continue;
+        }
+        takeConnection(socket);
     }
+}
+
+void EngineServer::takeConnection(QTcpSocket* socket) {
+    if (open_ >= kMaxConnections) {
+        const std::string busy =
+            errorAnswer(503, "Service Unavailable", "Too many connections at once.");
+        socket->write(busy.data(), static_cast<qint64>(busy.size()));
+        socket->disconnectFromHost();
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QTimer::singleShot(connectionSeconds_ * 1000, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
+        return;
+    }
+    ++open_;
+    idleTimer_.stop();
+    auto* exchange = new Exchange(socket, corpus_, connectionSeconds_, this);
+    connect(exchange, &QObject::destroyed, this, &EngineServer::connectionEnded);
 }
 
 }  // namespace skimora::engines

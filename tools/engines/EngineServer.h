@@ -3,14 +3,20 @@
 #include <QObject>
 #include <QTcpServer>
 #include <QTimer>
+#include <memory>
 
 #include "Corpus.h"
 
+class QSocketNotifier;
+class QTcpSocket;
+
 namespace skimora::engines {
 
-// Answers as all seven engines on one loopback port, one request per connection, on the
-// thread's event loop. Every connection has bounded input and a deadline, so no client can
-// hold it up or make it grow.
+// Answers as all seven engines on one loopback port or one Unix-domain socket, one request per
+// connection, on the thread's event loop. Every connection has bounded input and a deadline,
+// so no client can hold it up or make it grow. On a socket it serves only programs of its own
+// user: those limits hold against them alone. On a port it serves any local program (for
+// tests and runs by hand).
 class EngineServer : public QObject {
     Q_OBJECT
 
@@ -22,9 +28,15 @@ public:
 
     explicit EngineServer(const Corpus& corpus, int connectionSeconds = kConnectionSeconds,
                           QObject* parent = nullptr);
+    ~EngineServer() override;
 
     // Listens on 127.0.0.1 at the port, 0 for any free one.
     bool listen(quint16 port);
+    // Serves a listening Unix-domain socket (a SocketFile's), which stays its owner's. Each
+    // connection is first asked for the user of the program that made it (the kernel's word):
+    // one of another user than this process's effective one is closed unanswered and
+    // uncounted.
+    void listenOnSocket(int descriptor);
     quint16 port() const { return server_.serverPort(); }
     QString errorString() const { return server_.errorString(); }
     // Why listen() failed.
@@ -38,12 +50,17 @@ signals:
 
 private:
     void acceptConnections();
+    void acceptSocketConnections();
+    void takeConnection(QTcpSocket* socket);
     void connectionEnded();
     void idleTimeUp();
 
     const Corpus& corpus_;
     int connectionSeconds_;
     QTcpServer server_;
+    int socketFd_ = -1;
+    std::unique_ptr<QSocketNotifier> socketNotifier_;
+    QTimer acceptPause_;  // while the process has no descriptor left for a connection
     QTimer idleTimer_;
     int open_ = 0;
 };

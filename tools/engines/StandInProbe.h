@@ -11,4 +11,8 @@ namespace skimora::engines {
 // most timeoutMs in all, without an event loop (it runs before the server's loop starts).
 bool standInAnswersAt(quint16 port, const Corpus& corpus, int timeoutMs);
 
+// The same probe on a connected socket, which it takes over and closes: a connection to the
+// user's own stand-in socket.
+bool standInAnswersOn(int fd, const Corpus& corpus, int timeoutMs);
+
 }  // namespace skimora::engines

@@ -10,12 +10,14 @@
 #include "EngineServer.h"
 #include "PidFile.h"
 #include "ShutdownWatch.h"
+#include "SocketFile.h"
 #include "StandInProbe.h"
 
 using skimora::engines::Corpus;
 using skimora::engines::EngineServer;
 using skimora::engines::PidFile;
 using skimora::engines::ShutdownWatch;
+using skimora::engines::SocketFile;
 
 namespace {
 
@@ -36,9 +38,13 @@ int main(int argc, char* argv[]) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        "Answers as Skimora's seven search engines on 127.0.0.1, directly or as its proxy.");
+        "Answers as Skimora's seven search engines, directly or as its proxy: on a socket of\n"
+        "the user's own, for the user's programs alone, or on a port of 127.0.0.1 for any\n"
+        "local program (tests and runs by hand).");
     parser.addHelpOption();
     const QCommandLineOption portOption("port", "Port to listen on; 0 picks a free one.", "N", "0");
+    const QCommandLineOption socketOption(
+        "socket", "Listen on a Unix-domain socket at PATH, in a private folder, instead.", "PATH");
     const QCommandLineOption corpusOption(
         "corpus", "Pages to search: title<TAB>address<TAB>description lines.", "FILE");
     const QCommandLineOption parentOption("parent-pid", "Exit once this process is gone.", "P");
@@ -46,8 +52,12 @@ int main(int argc, char* argv[]) {
         "idle-exit", "Exit once no request has come for this many minutes.", "MINUTES");
     const QCommandLineOption pidFileOption(
         "pid-file", "Keep this process's id in FILE while it serves.", "FILE");
-    parser.addOptions({portOption, corpusOption, parentOption, idleOption, pidFileOption});
+    parser.addOptions(
+        {portOption, socketOption, corpusOption, parentOption, idleOption, pidFileOption});
     parser.process(app);
+    if (parser.isSet(portOption) && parser.isSet(socketOption)) {
+        return fail("--port and --socket exclude each other");
+    }
 
     bool ok = false;
     const uint port = parser.value(portOption).toUInt(&ok);
@@ -90,8 +100,26 @@ int main(int argc, char* argv[]) {
     if (parentPid > 0) {
         watch.watchParent(parentPid);
     }
+    // Outlives the server, which watches its descriptor.
+    std::optional<SocketFile> socketFile;
     EngineServer server(corpus);
-    if (!server.listen(static_cast<quint16>(port))) {
+    if (parser.isSet(socketOption)) {
+        socketFile.emplace(parser.value(socketOption));
+        QString why;
+        const auto answersAsStandIn = [&corpus](int fd) {
+            return skimora::engines::standInAnswersOn(fd, corpus, kProbeMs);
+        };
+        switch (socketFile->listen(EngineServer::kMaxConnections, answersAsStandIn, &why)) {
+            case SocketFile::Outcome::AlreadyServed:
+                // As for a port: a stand-in of the user's own serves it already.
+                return 0;
+            case SocketFile::Outcome::Failed:
+                return fail(why);
+            case SocketFile::Outcome::Listening:
+                server.listenOnSocket(socketFile->descriptor());
+                break;
+        }
+    } else if (!server.listen(static_cast<quint16>(port))) {
         // One stand-in serves a port: a second one started for it is not needed, and says
         // nothing, so that programs may start one whenever they find none.
         if (port != 0 && server.serverError() == QAbstractSocket::AddressInUseError &&
@@ -115,7 +143,11 @@ int main(int argc, char* argv[]) {
                          qPrintable(parser.value(pidFileOption)), qPrintable(why));
         }
     }
-    std::printf("listening on 127.0.0.1:%u\n", static_cast<unsigned>(server.port()));
+    if (socketFile) {
+        std::printf("listening on %s\n", qPrintable(socketFile->path()));
+    } else {
+        std::printf("listening on 127.0.0.1:%u\n", static_cast<unsigned>(server.port()));
+    }
     std::fflush(stdout);
     return app.exec();
 }
