@@ -21,7 +21,9 @@ const char* const kHelp =
     "  skimora-cli --help | --version\n"
     "\n"
     "search asks the search engines in turn, page by page, exactly as Skimora's Search\n"
-    "button does, and prints the list of results: page title, address and engine.\n"
+    "button does, and prints the list of results: page title, address and engine, each\n"
+    "page's rows as soon as the page has been read. The {list file format} format and -o - are\n"
+    "not written to a terminal.\n"
     "\n"
     "  --any                  match any keyword (the default)\n"
     "  --all                  match all keywords\n"
@@ -37,7 +39,8 @@ const char* const kHelp =
     "                         engines directly. Default: Skimora's settings file\n"
     "  -o, --output FILE      also write the result list file FILE, as File > Save As does;\n"
     "                         checked before the first request. A pipe or a device is\n"
-    "                         written into, never replaced\n"
+    "                         written into, never replaced. -o - writes the list file to\n"
+    "                         standard output in place of the rows (./- is a file named -)\n"
     "  --format FORMAT        {format lines}\n"
     "  -q, --quiet            no progress on standard error: only the line that explains an\n"
     "                         exit status of 1 or 3\n"
@@ -150,7 +153,8 @@ QString helpText() {
         .replace(QLatin1String("{show format names}"),
                  formatNames(true, QStringLiteral(", "), QStringLiteral(" or ")))
         .replace(QLatin1String("{format lines}"), formatLines)
-        .replace(QLatin1String("{an engine}"), latin(kEngineTable.front().gridName));
+        .replace(QLatin1String("{an engine}"), latin(kEngineTable.front().gridName))
+        .replace(QLatin1String("{list file format}"), latin(listFileFormat().name));
 }
 
 [[noreturn]] void refuse(const QString& message) {
@@ -241,19 +245,37 @@ SearchCommand searchCommand(const QCommandLineParser& parser, const Options& o,
         readEngineList(parser.values(o.engines), search);
     }
     search.keywords = keywords;
+    if (search.mode == SearchMode::Advanced && !keywords.isEmpty()) {
+        // The advanced search type asks with the engines' queries alone: a word would be
+        // dropped without a trace.
+        refuse(QStringLiteral("--advanced searches with the engines' queries alone, not with "
+                              "\"%1\" (put it into a query: --advanced ENGINE=\"QUERY\")")
+                   .arg(keywords.join(QLatin1Char(' '))));
+    }
     if (search.mode != SearchMode::Advanced && keywords.join(QString()).trimmed().isEmpty()) {
         refuse(QStringLiteral("no keywords to search for"));
     }
     if (parser.isSet(o.proxy)) {
         search.proxy = parser.values(o.proxy).last();
     }
+    search.format = chosenFormat(parser, o, false);
     if (parser.isSet(o.output)) {
         search.outputFile = parser.values(o.output).last();
         if (search.outputFile.isEmpty()) {
             refuse(QStringLiteral("-o needs a file name"));
         }
     }
-    search.format = chosenFormat(parser, o, false);
+    if (search.outputFile == QLatin1String("-")) {
+        // "-" is standard output, as show's FILE "-" is standard input.
+        if (parser.isSet(o.format)) {
+            refuse(
+                QStringLiteral("-o - writes the result list file to standard output in place "
+                               "of the rows: it takes no --format"));
+        }
+        search.outputFile.clear();
+        search.listToOutput = true;
+        search.format = &listFileFormat();
+    }
     search.quiet = parser.isSet(o.quiet);
     return search;
 }

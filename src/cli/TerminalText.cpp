@@ -44,21 +44,54 @@ QString terminalSafeCore(std::string_view bytes) {
     return terminalSafe(fromCoreText(bytes));
 }
 
-QByteArray jsonTerminalSafe(const QByteArray& json) {
-    // Qt writes valid UTF-8, and outside the strings a document holds ASCII only: each of
-    // these characters stands in a string, where an escape means the same.
-    const QString text = QString::fromUtf8(json);
+bool isPrintableAscii(std::string_view bytes) {
+    for (const char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c < 0x20 || c > 0x7e) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string jsonStringContents(std::string_view bytes) {
+    const QString text = fromCoreText(bytes);
     QString out;
     out.reserve(text.size());
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
-        if (c == 0x7f || isC1Control(c) || isBidiControl(c)) {
+        switch (c) {
+            case u'"':
+                out += QLatin1String("\\\"");
+                continue;
+            case u'\\':
+                out += QLatin1String("\\\\");
+                continue;
+            case u'\b':
+                out += QLatin1String("\\b");
+                continue;
+            case u'\f':
+                out += QLatin1String("\\f");
+                continue;
+            case u'\n':
+                out += QLatin1String("\\n");
+                continue;
+            case u'\r':
+                out += QLatin1String("\\r");
+                continue;
+            case u'\t':
+                out += QLatin1String("\\t");
+                continue;
+            default:
+                break;
+        }
+        if (c < 0x20 || c == 0x7f || isC1Control(c) || isBidiControl(c)) {
             out += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
         } else {
             out += ch;
         }
     }
-    return out.toUtf8();
+    return out.toStdString();
 }
 
 }  // namespace skimora::cli
