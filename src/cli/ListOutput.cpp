@@ -21,9 +21,20 @@ void appendTsvCell(OutputStream& out, std::string_view cell) {
     }
 }
 
+// Printable ASCII with no quote and no backslash: a JSON string's contents as it is.
+bool isPlainJson(std::string_view text) {
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') {
+            return false;
+        }
+    }
+    return true;
+}
+
 void appendJsonString(OutputStream& out, std::string_view text) {
     out.append('"');
-    if (isPrintableAscii(text) && text.find_first_of("\"\\") == std::string_view::npos) {
+    if (isPlainJson(text)) {
         out.append(text);
     } else {
         out.append(jsonStringContents(text));
