@@ -113,6 +113,8 @@ private slots:
     void resultsThatCannotBeWrittenAreTold_data();
     void resultsThatCannotBeWrittenAreTold();
     void readerGoneEndsTheProgramBySigpipe();
+    void everyCommandTellsAFailedWrite_data();
+    void everyCommandTellsAFailedWrite();
     void listOnStandardOutputInPlaceOfTheRows();
     void listBytesAreNotShownOnATerminal_data();
     void listBytesAreNotShownOnATerminal();
@@ -750,6 +752,52 @@ void TestCliProcess::readerGoneEndsTheProgramBySigpipe() {
     QCOMPARE(p->exitStatus(), QProcess::CrashExit);
     QCOMPARE(p->exitCode(), SIGPIPE);
     QCOMPARE(server.requests().size(), 1);
+}
+
+void TestCliProcess::everyCommandTellsAFailedWrite_data() {
+    QTest::addColumn<QStringList>("args");  // {list}: a saved list
+    QTest::addColumn<bool>("closed");       // else a full device
+    QTest::addColumn<QString>("message");
+    const QString full = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    QTest::newRow("show, a full device") << QStringList{"show", "{list}"} << false
+                                         << "cannot write the list to standard output: " + full;
+    QTest::newRow("show json, closed") << QStringList{"show", "--format", "json", "{list}"} << true
+                                       << "cannot write the list to standard output: it is closed";
+    QTest::newRow("an empty list, closed")
+        << QStringList{"show", "{empty}"} << true
+        << "cannot write the list to standard output: it is closed";
+    QTest::newRow("--help, a full device")
+        << QStringList{"--help"} << false << "cannot write to standard output: " + full;
+    QTest::newRow("--version, closed")
+        << QStringList{"--version"} << true << "cannot write to standard output: it is closed";
+}
+
+// show, --help and --version: a standard output that takes nothing is told, with status 1.
+void TestCliProcess::everyCommandTellsAFailedWrite() {
+    QFETCH(QStringList, args);
+    QFETCH(bool, closed);
+    QFETCH(QString, message);
+    CliHome home;
+    ResultGrid grid;
+    writeResultList(grid, home.path("empty.skz").toStdString());
+    grid.setCells(1, {"Fish and chips", "http://a.example/", "Lycos"});
+    grid.appendRow();
+    writeResultList(grid, home.path("list.skz").toStdString());
+    args.replaceInStrings("{list}", home.path("list.skz"));
+    args.replaceInStrings("{empty}", home.path("empty.skz"));
+    const QByteArray fullDevice = QFile::encodeName(characterDevice(home, "full", 7));
+    QVERIFY(!fullDevice.isEmpty());
+    CliHome::Start how;
+    how.inChild = [closed, fullDevice] {
+        const int fd = closed ? -1 : ::open(fullDevice.constData(), O_WRONLY);
+        if (closed ? ::close(STDOUT_FILENO) != 0 : ::dup2(fd, STDOUT_FILENO) != STDOUT_FILENO) {
+            ::_exit(125);
+        }
+    };
+    const CliResult r = runCli(home, args, 30000, how);
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.errLines(), QStringList{"skimora-cli: " + message});
 }
 
 // "-o -" writes the result list file's bytes to standard output, and no row.
