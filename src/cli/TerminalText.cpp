@@ -1,5 +1,9 @@
 #include "TerminalText.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 #include "CoreText.h"
 
 namespace skimora::cli {
@@ -55,37 +59,21 @@ bool isPrintableAscii(std::string_view bytes) {
 }
 
 std::string jsonStringContents(std::string_view bytes) {
+    // The characters JSON writes with a short escape of their own.
+    static constexpr std::pair<char16_t, const char*> kShort[] = {
+        {u'"', "\\\""}, {u'\\', "\\\\"}, {u'\b', "\\b"}, {u'\f', "\\f"},
+        {u'\n', "\\n"}, {u'\r', "\\r"},  {u'\t', "\\t"},
+    };
     const QString text = fromCoreText(bytes);
     QString out;
     out.reserve(text.size());
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
-        switch (c) {
-            case u'"':
-                out += QLatin1String("\\\"");
-                continue;
-            case u'\\':
-                out += QLatin1String("\\\\");
-                continue;
-            case u'\b':
-                out += QLatin1String("\\b");
-                continue;
-            case u'\f':
-                out += QLatin1String("\\f");
-                continue;
-            case u'\n':
-                out += QLatin1String("\\n");
-                continue;
-            case u'\r':
-                out += QLatin1String("\\r");
-                continue;
-            case u'\t':
-                out += QLatin1String("\\t");
-                continue;
-            default:
-                break;
-        }
-        if (c < 0x20 || c == 0x7f || isC1Control(c) || isBidiControl(c)) {
+        const auto* escape = std::find_if(std::begin(kShort), std::end(kShort),
+                                          [c](const auto& e) { return e.first == c; });
+        if (escape != std::end(kShort)) {
+            out += QLatin1String(escape->second);
+        } else if (c < 0x20 || c == 0x7f || isC1Control(c) || isBidiControl(c)) {
             out += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
         } else {
             out += ch;

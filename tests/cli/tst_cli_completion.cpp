@@ -162,6 +162,13 @@ QStringList fishCompletion(const QString& scriptFile, const QStringList& words) 
                folder.dir.path());
 }
 
+// The candidates of the completion file the build made for the shell.
+QStringList builtCompletion(const QString& shell, const QStringList& words) {
+    return shell == "bash"  ? bashCompletion(script("skimora-cli"), words)
+           : shell == "zsh" ? zshCompletion(QStringLiteral(SKIMORA_COMPLETION_DIR), words)
+                            : fishCompletion(script("skimora-cli.fish"), words);
+}
+
 bool skipUnlessInstalled(const char* shell) {
     if (QString(shell) == "bash" ? QFile::exists(kBashCompletion)
                                  : !QStandardPaths::findExecutable(shell).isEmpty()) {
@@ -176,14 +183,9 @@ bool skipUnlessInstalled(const char* shell) {
 
 class TestCliCompletion : public QObject {
     Q_OBJECT
-    static void cases_data();
 private slots:
-    void bashCompletes_data() { cases_data(); }
-    void bashCompletes();
-    void zshCompletes_data() { cases_data(); }
-    void zshCompletes();
-    void fishCompletes_data() { cases_data(); }
-    void fishCompletes();
+    void shellsComplete_data();
+    void shellsComplete();
     void offeredOptionsAreTakenByTheProgram_data();
     void offeredOptionsAreTakenByTheProgram();
     void namesAreOfferedAsTheTableHoldsThem_data();
@@ -193,16 +195,23 @@ private slots:
     void templateNamesOnlyItsLists();
 };
 
-void TestCliCompletion::cases_data() {
-    QTest::addColumn<QStringList>("words");  // after skimora-cli; "=" a word of its own
-    QTest::addColumn<QStringList>("bash");   // the candidates, in any order
-    QTest::addColumn<QStringList>("zsh");
-    QTest::addColumn<QStringList>("fish");  // fish names a folder with its "/"
+void TestCliCompletion::shellsComplete_data() {
+    QTest::addColumn<QString>("shell");
+    QTest::addColumn<QStringList>("words");    // after skimora-cli; "=" a word of its own
+    QTest::addColumn<QStringList>("offered");  // the candidates, in any order
+    // A case for the three shells, with what each offers; fish names a folder with its "/".
+    const auto row = [](const char* name, const QStringList& words, const QStringList& bash,
+                        const QStringList& zsh, const QStringList& fish) {
+        for (const auto& [shell, offered] :
+             {std::pair{"bash", bash}, {"zsh", zsh}, {"fish", fish}}) {
+            QTest::addRow("%s: %s", shell, name) << QString(shell) << words << offered;
+        }
+    };
+    const auto all = [&row](const char* name, const QStringList& words, const QStringList& each) {
+        row(name, words, each, each, each);
+    };
     const QStringList files = {"list.skz", "lists"};
     const QStringList fishFiles = {"list.skz", "lists/"};
-    const auto all = [](const char* name, const QStringList& words, const QStringList& each) {
-        QTest::newRow(name) << words << each << each << each;
-    };
     const QStringList engines = engineNames();
     const auto withEquals = [](QStringList names) {
         for (QString& name : names) {
@@ -215,9 +224,8 @@ void TestCliCompletion::cases_data() {
     all("engines in any letter case", {"search", "--engines", "Ly"}, {"lycos"});
     all("engines: every one, and all", {"search", "--engines", ""}, engines + QStringList{"all"});
     all("engines: after a comma", {"search", "--engines", "lycos,ya"}, {"lycos,yahoo"});
-    QTest::newRow("engines after =")
-        << QStringList{"search", "--engines", "=", "we"} << QStringList{"webcrawler"}
-        << QStringList{"--engines=webcrawler"} << QStringList{"--engines=webcrawler"};
+    row("engines after =", QStringList{"search", "--engines", "=", "we"}, QStringList{"webcrawler"},
+        QStringList{"--engines=webcrawler"}, QStringList{"--engines=webcrawler"});
     all("advanced: the engine and =", {"search", "--advanced", "ho"}, {"hotbot="});
     // (fish offers a name that holds what was typed where none begins with it: "hot" is in
     // no other name.)
@@ -231,50 +239,30 @@ void TestCliCompletion::cases_data() {
     all("show formats", {"show", "--format", ""}, formatNames(true));
     all("search options", {"search", "--q"}, {"--quiet"});
     // bash offers the long names alone.
-    QTest::newRow("a one-letter option stays alone")
-        << QStringList{"search", "-q"} << QStringList{} << QStringList{"-q"} << QStringList{"-q"};
+    row("a one-letter option stays alone", QStringList{"search", "-q"}, QStringList{},
+        QStringList{"-q"}, QStringList{"-q"});
     all("no value run into -o", {"search", "-oli"}, {});
     all("no option after --", {"search", "--", "--q"}, {});
     all("no command, an option", {"--ver"}, {"--version"});
-    QTest::newRow("show: files") << QStringList{"show", "li"} << files << files << fishFiles;
-    QTest::newRow("show: files after --format")
-        << QStringList{"show", "--format", "json", "li"} << files << files << fishFiles;
+    row("show: files", QStringList{"show", "li"}, files, files, fishFiles);
+    row("show: files after --format", QStringList{"show", "--format", "json", "li"}, files, files,
+        fishFiles);
     all("show: one FILE", {"show", "list.skz", "li"}, {});
-    QTest::newRow("-o: files") << QStringList{"search", "-o", "li"} << files << files << fishFiles;
-    QTest::newRow("--output: files, the engines given before")
-        << QStringList{"search", "--engines", "lycos", "--output", "li"} << files << files
-        << fishFiles;
+    row("-o: files", QStringList{"search", "-o", "li"}, files, files, fishFiles);
+    row("--output: files, the engines given before",
+        QStringList{"search", "--engines", "lycos", "--output", "li"}, files, files, fishFiles);
     all("keywords: nothing to offer", {"search", "--engines", "lycos", "fi"}, {});
 }
 
-void TestCliCompletion::bashCompletes() {
+void TestCliCompletion::shellsComplete() {
+    QFETCH(QString, shell);
     QFETCH(QStringList, words);
-    QFETCH(QStringList, bash);
-    if (skipUnlessInstalled("bash")) {
-        QSKIP("no bash-completion");
+    QFETCH(QStringList, offered);
+    if (skipUnlessInstalled(qPrintable(shell))) {
+        QSKIP("shell not installed");
     }
-    bash.sort();
-    QCOMPARE(bashCompletion(script("skimora-cli"), words), bash);
-}
-
-void TestCliCompletion::zshCompletes() {
-    QFETCH(QStringList, words);
-    QFETCH(QStringList, zsh);
-    if (skipUnlessInstalled("zsh")) {
-        QSKIP("no zsh");
-    }
-    zsh.sort();
-    QCOMPARE(zshCompletion(QStringLiteral(SKIMORA_COMPLETION_DIR), words), zsh);
-}
-
-void TestCliCompletion::fishCompletes() {
-    QFETCH(QStringList, words);
-    QFETCH(QStringList, fish);
-    if (skipUnlessInstalled("fish")) {
-        QSKIP("no fish");
-    }
-    fish.sort();
-    QCOMPARE(fishCompletion(script("skimora-cli.fish"), words), fish);
+    offered.sort();
+    QCOMPARE(builtCompletion(shell, words), offered);
 }
 
 void TestCliCompletion::offeredOptionsAreTakenByTheProgram_data() {

@@ -65,6 +65,22 @@ QString characterDevice(const CliHome& home, const char* name, unsigned minor) {
     return node;
 }
 
+// In the child: standard output becomes a pipe whose reader has gone.
+void outputIntoAPipeWithoutReader() {
+    int ends[2];
+    if (::pipe(ends) != 0 || ::dup2(ends[1], STDOUT_FILENO) != STDOUT_FILENO) {
+        ::_exit(125);
+    }
+    ::close(ends[0]);
+}
+
+// The formats that print rows, as a test's data.
+void rowFormats_data() {
+    QTest::addColumn<QString>("format");
+    QTest::newRow("tsv") << "tsv";
+    QTest::newRow("json") << "json";
+}
+
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<not read>");
@@ -152,9 +168,7 @@ void TestCliProcess::initTestCase() {
 }
 
 void TestCliProcess::ctrlCOnceStopsAfterThePageInProgress_data() {
-    QTest::addColumn<QString>("format");
-    QTest::newRow("tsv") << "tsv";
-    QTest::newRow("json") << "json";
+    rowFormats_data();
 }
 
 void TestCliProcess::ctrlCOnceStopsAfterThePageInProgress() {
@@ -625,9 +639,7 @@ void TestCliProcess::lookUpThatNeverAnswersIsNotWaitedFor() {
 }
 
 void TestCliProcess::rowsAreWrittenWhileTheSearchGoesOn_data() {
-    QTest::addColumn<QString>("format");
-    QTest::newRow("tsv") << "tsv";
-    QTest::newRow("json") << "json";
+    rowFormats_data();
 }
 
 // The first page's rows reach a reader while the second page is still coming: `search | head`
@@ -700,11 +712,7 @@ void TestCliProcess::resultsThatCannotBeWrittenAreTold() {
                 ::_exit(125);
             }
         } else {
-            int ends[2];
-            if (::pipe(ends) != 0 || ::dup2(ends[1], STDOUT_FILENO) != STDOUT_FILENO) {
-                ::_exit(125);
-            }
-            ::close(ends[0]);
+            outputIntoAPipeWithoutReader();
             ::signal(SIGPIPE, SIG_IGN);  // ignored across exec: the write fails instead
         }
     };
@@ -740,11 +748,7 @@ void TestCliProcess::readerGoneEndsTheProgramBySigpipe() {
     home.writeSettings("127.0.0.1", QString::number(server.port()));
     CliHome::Start how;
     how.inChild = [] {
-        int ends[2];
-        if (::pipe(ends) != 0 || ::dup2(ends[1], STDOUT_FILENO) != STDOUT_FILENO) {
-            ::_exit(125);
-        }
-        ::close(ends[0]);
+        outputIntoAPipeWithoutReader();
         ::signal(SIGPIPE, SIG_DFL);
     };
     const std::unique_ptr<QProcess> p = home.start(kInfoseekSearch, how);
