@@ -169,14 +169,14 @@ QStringList builtCompletion(const QString& shell, const QStringList& words) {
                             : fishCompletion(script("skimora-cli.fish"), words);
 }
 
-bool skipUnlessInstalled(const char* shell) {
-    if (QString(shell) == "bash" ? QFile::exists(kBashCompletion)
-                                 : !QStandardPaths::findExecutable(shell).isEmpty()) {
-        return false;
+// Why the shell cannot be asked here; empty when it can.
+QString missingShell(const QString& shell) {
+    if (shell == "bash" ? QFile::exists(kBashCompletion)
+                        : !QStandardPaths::findExecutable(shell).isEmpty()) {
+        return {};
     }
-    QWARN(qPrintable(QStringLiteral("%1 is not installed (scripts/install-deps.sh installs it)")
-                         .arg(shell == QString("bash") ? "bash-completion" : shell)));
-    return true;
+    return QStringLiteral("%1 is not installed (scripts/install-deps.sh installs it)")
+        .arg(shell == "bash" ? QStringLiteral("bash-completion") : shell);
 }
 
 }  // namespace
@@ -258,8 +258,8 @@ void TestCliCompletion::shellsComplete() {
     QFETCH(QString, shell);
     QFETCH(QStringList, words);
     QFETCH(QStringList, offered);
-    if (skipUnlessInstalled(qPrintable(shell))) {
-        QSKIP("shell not installed");
+    if (const QString missing = missingShell(shell); !missing.isEmpty()) {
+        QSKIP(qPrintable(missing));
     }
     offered.sort();
     QCOMPARE(builtCompletion(shell, words), offered);
@@ -281,8 +281,8 @@ void TestCliCompletion::offeredOptionsAreTakenByTheProgram_data() {
 void TestCliCompletion::offeredOptionsAreTakenByTheProgram() {
     QFETCH(QString, shell);
     QFETCH(QStringList, words);
-    if (skipUnlessInstalled(qPrintable(shell))) {
-        QSKIP("shell not installed");
+    if (const QString missing = missingShell(shell); !missing.isEmpty()) {
+        QSKIP(qPrintable(missing));
     }
     const QStringList offered = shell == "bash" ? bashCompletion(script("skimora-cli"), words)
                                 : shell == "zsh"
@@ -335,8 +335,8 @@ void TestCliCompletion::namesAreOfferedAsTheTableHoldsThem() {
     QFETCH(QString, shell);
     QFETCH(QStringList, words);
     QFETCH(QStringList, offered);
-    if (skipUnlessInstalled(qPrintable(shell))) {
-        QSKIP("shell not installed");
+    if (const QString missing = missingShell(shell); !missing.isEmpty()) {
+        QSKIP(qPrintable(missing));
     }
     const CompletionWords table{{"ask jeeves", "web2", "lycos"}, {"tsv"}, {"tsv"}};
     const char* templateName = shell == "bash"  ? "skimora-cli.bash.in"
@@ -372,8 +372,8 @@ void TestCliCompletion::wordsAreReadBackAsTheyWereWritten_data() {
 // was, a quote, a backslash, a blank, a dollar and a star in it.
 void TestCliCompletion::wordsAreReadBackAsTheyWereWritten() {
     QFETCH(QString, shell);
-    if (skipUnlessInstalled(qPrintable(shell))) {
-        QSKIP("shell not installed");
+    if (const QString missing = missingShell(shell); !missing.isEmpty()) {
+        QSKIP(qPrintable(missing));
     }
     const std::vector<std::string> words = {"it's", "a\\b", "two words", "$HOME", "*", "web2"};
     const QString list =
