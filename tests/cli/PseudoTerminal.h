@@ -2,15 +2,18 @@
 
 // A pseudo-terminal for a child's standard output or error: the child is shown a terminal,
 // and the test reads what it was shown, byte for byte (the terminal's output processing is
-// off, so a line feed is not turned into CR LF).
+// off, so a line feed is not turned into CR LF). What comes is read whenever the event loop
+// turns, so that a child that prints much never waits for the terminal to be read.
 
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QSocketNotifier>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 
 namespace skimora::test {
 
@@ -29,8 +32,11 @@ public:
             ::tcsetattr(terminal_, TCSANOW, &mode);
         }
         ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+        reader_ = std::make_unique<QSocketNotifier>(master_, QSocketNotifier::Read);
+        QObject::connect(reader_.get(), &QSocketNotifier::activated, [this] { readAll(); });
     }
     ~PseudoTerminal() {
+        reader_.reset();
         for (int fd : {terminal_, master_}) {
             if (fd >= 0) {
                 ::close(fd);
@@ -49,22 +55,27 @@ public:
         }
     }
 
-    // Everything shown since the last call.
+    // Everything shown so far.
     QByteArray shown() {
-        QByteArray bytes;
+        readAll();
+        return shown_;
+    }
+
+private:
+    void readAll() {
         char block[4096];
         for (ssize_t n;
              (n = ::read(master_, block, sizeof block)) > 0 || (n < 0 && errno == EINTR);) {
             if (n > 0) {
-                bytes.append(block, n);
+                shown_.append(block, n);
             }
         }
-        return bytes;
     }
 
-private:
     int master_ = -1;
     int terminal_ = -1;
+    std::unique_ptr<QSocketNotifier> reader_;
+    QByteArray shown_;
 };
 
 }  // namespace skimora::test
