@@ -1,12 +1,14 @@
 // Saving and loading result lists of the sizes a user keeps, each timed by the wall clock in a
 // fresh process (a child of this program started for that one call, as a user's first save or
 // load runs), beside the same bytes written with write() and fsync(), or read with read(), in
-// a fresh process too; and the memory a load makes resident beside the file's size.
+// a fresh process too; and the memory a load makes resident beside the file's size. Then
+// skimora-cli's show of a list in tsv and json beside cat of the file, and its peak memory.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -126,6 +128,17 @@ std::string fileBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+enum class Unit { Time, Memory };
+
+// One figure beside its baseline, with its target (none: 0, a row to watch).
+void printFigure(const std::string& figure, double value, const std::string& baseline, double base,
+                 double target, Unit unit) {
+    const auto shown = [unit](double v) { return unit == Unit::Time ? duration(v) : mebibytes(v); };
+    const double ratio = value / base;
+    printRow({figure, shown(value), baseline, shown(base), ratio,
+              target > 0 ? "<= " + ratioText(target) : "", ratio <= target});
+}
+
 struct ListSize {
     int results;
     bool targets;  // false: a row that shows how the times grow, with no target
@@ -153,16 +166,71 @@ void benchList(const ListSize& list, int rounds) {
     const std::string rows =
         "list of " + std::to_string(list.results) + " results (" + mebibytes(fileSize) + ")";
     const auto row = [&](const std::string& figure, double value, const std::string& baseline,
-                         double base, double target, bool time) {
-        const double ratio = value / base;
-        printRow({figure, time ? duration(value) : mebibytes(value), baseline,
-                  time ? duration(base) : mebibytes(base), ratio,
-                  list.targets ? "<= " + ratioText(target) : "", ratio <= target});
+                         double base, double target, Unit unit) {
+        printFigure(figure, value, baseline, base, list.targets ? target : 0, unit);
     };
     row("save a " + rows, median(saves), "write() and fsync() of the same bytes", median(writes),
-        2.0, true);
-    row("load a " + rows, median(loads), "read() of the file", median(reads), 3.0, true);
-    row("memory of loading a " + rows, median(grew), "the file's size", fileSize, 2.0, false);
+        2.0, Unit::Time);
+    row("load a " + rows, median(loads), "read() of the file", median(reads), 3.0, Unit::Time);
+    row("memory of loading a " + rows, median(grew), "the file's size", fileSize, 2.0,
+        Unit::Memory);
+}
+
+// A show is a load (at most three times a read(), as above), then about as many bytes written
+// as cat writes (json: 1.4 times as many), in a program that starts Qt Core first.
+constexpr double kShowTimeTarget = 5.0;
+
+// `skimora-cli show` of a saved list, in tsv and in json, each in a process of its own with its
+// output to a file, beside `cat` of the same list file to a file; and the peak resident memory
+// of each show beside the file's size.
+void benchShow(int results, int rounds) {
+    const TempFolder folder;
+    const std::string list = folder.file("list.skz");
+    runChild({thisProgram(), "--save", std::to_string(results), list});
+    const std::string out = folder.file("shown");
+    const auto show = [&](const char* format) {
+        // The peak a child is counted with includes this process's memory at the start.
+        if (!resetPeakResident()) {
+            fail("resetting the peak resident size");
+        }
+        const std::size_t ours = residentBytes();
+        const ChildRun run =
+            runChild({SKIMORA_BENCH_CLI, "show", "--format", format, list}, {{}, out});
+        if (run.peakResidentBytes <= ours) {
+            fail("measuring show's memory apart from the bench's own");
+        }
+        return run;
+    };
+    std::vector<double> cats, tsv, json, tsvPeak, jsonPeak;
+    for (int r = 0; r < rounds; ++r) {
+        cats.push_back(runChild({"/bin/cat", list}, {{}, out}).wallSeconds);
+        const ChildRun t = show("tsv");
+        tsv.push_back(t.wallSeconds);
+        tsvPeak.push_back(static_cast<double>(t.peakResidentBytes));
+        if (r == 0) {
+            const std::string shown = fileBytes(out);
+            if (std::count(shown.begin(), shown.end(), '\n') != results) {
+                fail("the show of " + std::to_string(results) + " rows");
+            }
+        }
+        const ChildRun j = show("json");
+        json.push_back(j.wallSeconds);
+        jsonPeak.push_back(static_cast<double>(j.peakResidentBytes));
+    }
+    const double fileSize = static_cast<double>(fileBytes(list).size());
+    const std::string rows =
+        "show of " + std::to_string(results) + " results (" + mebibytes(fileSize) + ")";
+    const auto row = [&](const std::string& figure, double value, const std::string& baseline,
+                         double base, double target,
+                         Unit unit) { printFigure(figure, value, baseline, base, target, unit); };
+    row("tsv " + rows, median(tsv), "cat of the list file", median(cats), kShowTimeTarget,
+        Unit::Time);
+    row("json " + rows, median(json), "cat of the list file", median(cats), kShowTimeTarget,
+        Unit::Time);
+    row("peak memory of the tsv " + rows, median(tsvPeak), "the file's size", fileSize, 3.0,
+        Unit::Memory);
+    row("peak memory of the json " + rows, median(jsonPeak), "the file's size", fileSize, 3.0,
+        Unit::Memory);
 }
 
 }  // namespace
@@ -182,6 +250,11 @@ int main(int argc, char** argv) {
             "(VmHWM, reset before the load)");
         benchList({5000, true}, quick ? 3 : 11);
         benchList({100000, true}, quick ? 3 : 11);
+        printNote(
+            "show: skimora-cli show FILE and cat FILE, each a process of its own writing to a "
+            "file, timed by the wall clock from its start to its end; rounds interleaved, "
+            "medians; memory: the show's peak resident memory (wait4), the whole program's");
+        benchShow(100000, quick ? 3 : 11);
         benchList({kMaxListRows - 2, false}, 3);  // the most a list file holds
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_lists: %s\n", e.what());

@@ -80,6 +80,7 @@ ChildRun runChild(const std::vector<std::string>& args, const ChildOptions& opti
         throw std::runtime_error(args[0] + " failed");
     }
     run.processorSeconds = seconds(used.ru_utime) + seconds(used.ru_stime);
+    run.peakResidentBytes = static_cast<std::size_t>(used.ru_maxrss) * 1024;  // KiB
     return run;
 }
 

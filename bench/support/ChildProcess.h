@@ -9,9 +9,13 @@
 namespace skimora::bench {
 
 struct ChildRun {
-    Clock::time_point started;       // just before the spawn
-    double wallSeconds = 0;          // from the spawn until it was reaped
-    double processorSeconds = 0;     // its user and system time (wait4)
+    Clock::time_point started;    // just before the spawn
+    double wallSeconds = 0;       // from the spawn until it was reaped
+    double processorSeconds = 0;  // its user and system time (wait4)
+    // Its peak resident memory (wait4). The kernel counts the memory of the process that
+    // started it as well, as it stood at the start (the child shares it until its exec):
+    // keep that small (resetPeakResident) where this figure is used.
+    std::size_t peakResidentBytes = 0;
     std::vector<std::string> lines;  // its standard output, unless it went to a file
 };
 

@@ -15,13 +15,15 @@ namespace {
 const char* const kHelp =
     "Usage:\n"
     "  skimora-cli search [--any | --all | --advanced ENGINE=QUERY ...] [--engines LIST]\n"
-    "                     [--proxy HOST[:PORT]] [-o FILE] [--format {search formats}] [--quiet]\n"
+    "                     [--proxy HOST[:PORT]] [-o FILE|-] [--format {search formats}] [--quiet]\n"
     "                     [--] [KEYWORD ...]\n"
     "  skimora-cli show [--format {show formats}] FILE\n"
     "  skimora-cli --help | --version\n"
     "\n"
     "search asks the search engines in turn, page by page, exactly as Skimora's Search\n"
-    "button does, and prints the list of results: page title, address and engine.\n"
+    "button does, and prints the list of results: page title, address and engine, each\n"
+    "page's rows as soon as the page has been read. The result list file's bytes\n"
+    "(--format {list file format}, -o -) are not written to a terminal.\n"
     "\n"
     "  --any                  match any keyword (the default)\n"
     "  --all                  match all keywords\n"
@@ -37,7 +39,8 @@ const char* const kHelp =
     "                         engines directly. Default: Skimora's settings file\n"
     "  -o, --output FILE      also write the result list file FILE, as File > Save As does;\n"
     "                         checked before the first request. A pipe or a device is\n"
-    "                         written into, never replaced\n"
+    "                         written into, never replaced. -o - writes the list file to\n"
+    "                         standard output in place of the rows (./- is a file named -)\n"
     "  --format FORMAT        {format lines}\n"
     "  -q, --quiet            no progress on standard error: only the line that explains an\n"
     "                         exit status of 1 or 3\n"
@@ -45,10 +48,11 @@ const char* const kHelp =
     "                         one that begins with \"-\"\n"
     "\n"
     "show prints the saved result list FILE, or standard input when FILE is -, in the\n"
-    "{show format names} format.\n"
+    "{show format names} format. A pipe named by its path is read as standard input is.\n"
     "\n"
     "Progress goes to standard error: on a terminal one status line, rewritten in place;\n"
-    "elsewhere one line a page (\"{an engine} page 3: 10 rows\"). Every failed request says why\n"
+    "elsewhere, and where TERM is dumb or unset, one line a page\n"
+    "(\"{an engine} page 3: 10 rows\"). Every failed request says why\n"
     "(\"{an engine} page 3: failed: connection refused by 127.0.0.1:1\"), and a last line sums up\n"
     "(\"3 of 22 requests failed\"). Control characters in titles and messages are shown as\n"
     "visible escapes (ESC as ^[) on standard error and in the tsv format.\n"
@@ -61,10 +65,10 @@ const char* const kHelp =
     "\n"
     "Exit status:\n"
     "  0    the search finished and every request was answered, or the list was shown\n"
-    "  1    a failure ended the search, a list could not be read or written, or not one\n"
-    "       request was answered\n"
-    "  2    the command line was wrong, or the proxy (--proxy, or the settings file's) is\n"
-    "       not written as HOST[:PORT]\n"
+    "  1    a failure ended the search, a list could not be read or written (standard\n"
+    "       output too), or not one request was answered\n"
+    "  2    the command line was wrong, the list file's bytes were to go to a terminal, or\n"
+    "       the proxy (--proxy, or the settings file's) is not written as HOST[:PORT]\n"
     "  3    the search finished, but some requests failed: the rows are what the answered\n"
     "       pages gave\n"
     "  130  Ctrl-C stopped the search; the rows gathered so far are printed\n";
@@ -151,7 +155,8 @@ QString helpText() {
         .replace(QLatin1String("{show format names}"),
                  formatNames(true, QStringLiteral(", "), QStringLiteral(" or ")))
         .replace(QLatin1String("{format lines}"), formatLines)
-        .replace(QLatin1String("{an engine}"), latin(kEngineTable.front().gridName));
+        .replace(QLatin1String("{an engine}"), latin(kEngineTable.front().gridName))
+        .replace(QLatin1String("{list file format}"), latin(listFileFormat().name));
 }
 
 [[noreturn]] void refuse(const QString& message) {
@@ -242,19 +247,37 @@ SearchCommand searchCommand(const QCommandLineParser& parser, const Options& o,
         readEngineList(parser.values(o.engines), search);
     }
     search.keywords = keywords;
+    if (search.mode == SearchMode::Advanced && !keywords.isEmpty()) {
+        // The advanced search type asks with the engines' queries alone: a word would be
+        // dropped without a trace.
+        refuse(QStringLiteral("--advanced searches with the engines' queries alone, not with "
+                              "\"%1\" (put it into a query: --advanced ENGINE=\"QUERY\")")
+                   .arg(keywords.join(QLatin1Char(' '))));
+    }
     if (search.mode != SearchMode::Advanced && keywords.join(QString()).trimmed().isEmpty()) {
         refuse(QStringLiteral("no keywords to search for"));
     }
     if (parser.isSet(o.proxy)) {
         search.proxy = parser.values(o.proxy).last();
     }
+    search.format = chosenFormat(parser, o, false);
     if (parser.isSet(o.output)) {
         search.outputFile = parser.values(o.output).last();
         if (search.outputFile.isEmpty()) {
             refuse(QStringLiteral("-o needs a file name"));
         }
     }
-    search.format = chosenFormat(parser, o, false);
+    if (search.outputFile == QLatin1String("-")) {
+        // "-" is standard output, as show's FILE "-" is standard input.
+        if (parser.isSet(o.format)) {
+            refuse(
+                QStringLiteral("-o - writes the result list file to standard output in place "
+                               "of the rows: it takes no --format"));
+        }
+        search.outputFile.clear();
+        search.listToOutput = true;
+        search.format = &listFileFormat();
+    }
     search.quiet = parser.isSet(o.quiet);
     return search;
 }

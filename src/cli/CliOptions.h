@@ -22,6 +22,9 @@ struct SearchCommand {
     QStringList keywords;
     std::optional<QString> proxy;  // the "Proxy Host" box; none: the settings file's
     QString outputFile;            // -o: also write the result list file there
+    // -o -: the result list file's bytes on standard output, in place of the rows (`format`
+    // is then skz's row).
+    bool listToOutput = false;
     const OutputFormat* format = &outputFormats().front();
     bool quiet = false;
 };

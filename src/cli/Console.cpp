@@ -1,15 +1,18 @@
 #include "Console.h"
 
-#include <QString>
-
+#include "OutputStream.h"
 #include "TerminalText.h"
 
 namespace skimora::cli {
 
-bool writeOutput(const Console& io, const QByteArray& bytes) {
-    const auto size = static_cast<std::size_t>(bytes.size());
-    const bool written = std::fwrite(bytes.constData(), 1, size, io.out) == size;
-    return std::fflush(io.out) == 0 && written;
+bool printText(const Console& io, const QString& text) {
+    OutputStream out(io.out, io.outClosed);
+    out.append(text.toStdString());
+    if (!out.flush()) {
+        complain(io, QStringLiteral("cannot write to standard output: ") + out.failure());
+        return false;
+    }
+    return true;
 }
 
 void complain(const Console& io, const QString& text) {

@@ -36,6 +36,9 @@ void ConsoleHost::pageRead(const PageOutcome& page) {
     if (failed || (answered && !statusLine_.terminal())) {
         statusLine_.line(pageLine(page));
     }
+    if (pageDone_) {
+        pageDone_();
+    }
 }
 
 void ConsoleHost::scratchFileBusy(const std::string& path) {

@@ -22,6 +22,8 @@ public:
 
     // Called at the start of every fetch, before the run looks at Stop.
     void setFetchStarting(std::function<void()> hook) { fetchStarting_ = std::move(hook); }
+    // Called once each page has been read and reported: its rows are final.
+    void setPageDone(std::function<void()> hook) { pageDone_ = std::move(hook); }
 
     const std::string& status() const { return status_; }
     const RunRecord& record() const { return record_; }
@@ -57,6 +59,7 @@ private:
     bool searchEnabled_ = true;
     RunRecord record_;
     std::function<void()> fetchStarting_;
+    std::function<void()> pageDone_;
 };
 
 }  // namespace skimora::cli

@@ -1,9 +1,5 @@
 #include "ListOutput.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
 #include <algorithm>
 
 #include "CoreText.h"
@@ -15,42 +11,87 @@ namespace skimora::cli {
 
 namespace {
 
-QString latin(std::string_view text) {
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+constexpr int kRowColumns[] = {GridColumn::Title, GridColumn::Address, GridColumn::Engine};
+
+void appendTsvCell(OutputStream& out, std::string_view cell) {
+    if (isPrintableAscii(cell)) {
+        out.append(cell);
+    } else {
+        out.append(terminalSafeCore(cell).toStdString());
+    }
 }
 
-QJsonValue number(const std::optional<std::int32_t>& n) {
-    return n ? QJsonValue(*n) : QJsonValue(QJsonValue::Null);
+// Printable ASCII with no quote and no backslash: a JSON string's contents as it is.
+bool isPlainJson(std::string_view text) {
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') {
+            return false;
+        }
+    }
+    return true;
 }
 
-QString endWord(RunEnd end) {
+void appendJsonString(OutputStream& out, std::string_view text) {
+    out.append('"');
+    if (isPlainJson(text)) {
+        out.append(text);
+    } else {
+        out.append(jsonStringContents(text));
+    }
+    out.append('"');
+}
+
+void appendJsonNumber(OutputStream& out, const std::optional<std::int32_t>& n) {
+    if (n) {
+        out.append(std::to_string(*n));
+    } else {
+        out.append("null");
+    }
+}
+
+std::string_view endWord(RunEnd end) {
     switch (end) {
         case RunEnd::Stopped:
-            return QStringLiteral("stopped");
+            return "stopped";
         case RunEnd::Failed:
-            return QStringLiteral("failed");
+            return "failed";
         case RunEnd::Finished:
             break;
     }
-    return QStringLiteral("finished");
+    return "finished";
 }
 
-QJsonObject engineObject(const EngineReport& e) {
-    QJsonArray failed;
-    for (const FailedRequest& f : e.failed) {
-        failed.append(QJsonObject{{QStringLiteral("page"), f.page},
-                                  {QStringLiteral("offset"), f.offset},
-                                  {QStringLiteral("reason"), fromCoreText(f.reason)}});
+void appendFailed(OutputStream& out, const std::vector<FailedRequest>& failed) {
+    out.append('[');
+    for (std::size_t i = 0; i < failed.size(); ++i) {
+        out.append(i == 0 ? "{\"page\": " : ", {\"page\": ");
+        out.append(std::to_string(failed[i].page));
+        out.append(", \"offset\": ");
+        out.append(std::to_string(failed[i].offset));
+        out.append(", \"reason\": ");
+        appendJsonString(out, failed[i].reason);
+        out.append('}');
     }
-    QJsonObject o{{QStringLiteral("engine"), latin(gridName(e.engine))},
-                  {QStringLiteral("total"), number(e.total)},
-                  {QStringLiteral("pages"), e.pages},
-                  {QStringLiteral("failed"), failed}};
+    out.append(']');
+}
+
+void appendEngine(OutputStream& out, const EngineReport& e) {
+    out.append("{\"engine\": ");
+    appendJsonString(out, gridName(e.engine));
+    out.append(", \"total\": ");
+    appendJsonNumber(out, e.total);
     if (engineRow(e.engine).stopTest == StopTest::PastSiteCount) {
-        o.insert(QStringLiteral("categories"), number(e.categories));
-        o.insert(QStringLiteral("sites"), number(e.sites));
+        out.append(", \"categories\": ");
+        appendJsonNumber(out, e.categories);
+        out.append(", \"sites\": ");
+        appendJsonNumber(out, e.sites);
     }
-    return o;
+    out.append(", \"pages\": ");
+    out.append(std::to_string(e.pages));
+    out.append(", \"failed\": ");
+    appendFailed(out, e.failed);
+    out.append('}');
 }
 
 }  // namespace
@@ -68,47 +109,55 @@ int firstRowAfterList(const ResultGrid& grid) {
     return last;
 }
 
-QByteArray tsvList(const ResultGrid& grid) {
-    QByteArray out;
-    const int end = firstRowAfterList(grid);
-    for (int r = 1; r < end; ++r) {
-        out += terminalSafeCore(grid.cell(GridColumn::Title, r)).toUtf8();
-        out += '\t';
-        out += terminalSafeCore(grid.cell(GridColumn::Address, r)).toUtf8();
-        out += '\t';
-        out += terminalSafeCore(grid.cell(GridColumn::Engine, r)).toUtf8();
-        out += '\n';
+void tsvRows(OutputStream& out, const ResultGrid& grid, int first, int end) {
+    for (int r = first; r < end; ++r) {
+        for (const int c : kRowColumns) {
+            appendTsvCell(out, grid.cell(c, r));
+            out.append(c == GridColumn::Engine ? '\n' : '\t');
+        }
     }
-    return out;
 }
 
-QByteArray jsonList(const ResultGrid& grid, const RunReport* run) {
-    QJsonArray rows;
-    const int end = firstRowAfterList(grid);
-    for (int r = 1; r < end; ++r) {
-        rows.append(QJsonObject{
-            {QStringLiteral("title"), fromCoreText(grid.cell(GridColumn::Title, r))},
-            {QStringLiteral("address"), fromCoreText(grid.cell(GridColumn::Address, r))},
-            {QStringLiteral("engine"), fromCoreText(grid.cell(GridColumn::Engine, r))}});
+void jsonHead(OutputStream& out) {
+    out.append("{\n  \"rows\": [");
+}
+
+void jsonRows(OutputStream& out, const ResultGrid& grid, int first, int end) {
+    for (int r = first; r < end; ++r) {
+        // The first row of a list is its row 1, below the header.
+        out.append(r == 1 ? "\n    {\"title\": " : ",\n    {\"title\": ");
+        appendJsonString(out, grid.cell(GridColumn::Title, r));
+        out.append(", \"address\": ");
+        appendJsonString(out, grid.cell(GridColumn::Address, r));
+        out.append(", \"engine\": ");
+        appendJsonString(out, grid.cell(GridColumn::Engine, r));
+        out.append('}');
     }
-    QJsonObject doc{{QStringLiteral("rows"), rows}};
+}
+
+void jsonTail(OutputStream& out, const ResultGrid&, int printed, const RunReport* run) {
+    out.append(printed > 0 ? "\n  ]" : "]");
     if (run) {
-        QJsonArray engines;
-        for (const EngineReport& e : run->engines) {
-            engines.append(engineObject(e));
+        out.append(",\n  \"engines\": [");
+        for (std::size_t i = 0; i < run->engines.size(); ++i) {
+            out.append(i == 0 ? "\n    " : ",\n    ");
+            appendEngine(out, run->engines[i]);
         }
-        doc.insert(QStringLiteral("engines"), engines);
-        doc.insert(QStringLiteral("end"), endWord(run->end));
-        doc.insert(QStringLiteral("status"), fromCoreText(run->status));
+        out.append(run->engines.empty() ? "]" : "\n  ]");
+        out.append(",\n  \"end\": ");
+        appendJsonString(out, endWord(run->end));
+        out.append(",\n  \"status\": ");
+        appendJsonString(out, run->status);
         if (run->error) {
-            doc.insert(QStringLiteral("error"), fromCoreText(*run->error));
+            out.append(",\n  \"error\": ");
+            appendJsonString(out, *run->error);
         }
     }
-    return jsonTerminalSafe(QJsonDocument(doc).toJson(QJsonDocument::Indented));
+    out.append("\n}\n");
 }
 
-QByteArray skzList(const ResultGrid& grid) {
-    return QByteArray::fromStdString(encodeResultList(grid));
+void skzWhole(OutputStream& out, const ResultGrid& grid, int, const RunReport*) {
+    out.append(encodeResultList(grid));
 }
 
 }  // namespace skimora::cli

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QByteArray>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "EngineId.h"
+#include "OutputStream.h"
 #include "ResultGrid.h"
 
 namespace skimora::cli {
@@ -46,19 +46,29 @@ struct RunReport {
 // ends with (a last row holding anything is printed).
 int firstRowAfterList(const ResultGrid& grid);
 
-// One line per row: title, address and engine separated by tabs, in UTF-8 (a cell that is not
-// UTF-8 read as Latin-1, as the window shows it), each cell made safe for a terminal
-// (terminalSafe: tabs and line ends as blanks, control characters as visible escapes).
-QByteArray tsvList(const ResultGrid& grid);
+// The writers of the formats (see OutputFormats.h), each called with the rows as they become
+// final: `rows` for rows `first` up to before `end`, `tail` once after the last, having printed
+// `printed` rows; `run` is a search's report, none for a saved list.
+//
+// tsv: one line per row: title, address and engine separated by tabs, in UTF-8 (a cell that
+// is not UTF-8 read as Latin-1, as the window shows it), each cell made safe for a terminal
+// (terminalSafe: tabs and line ends as blanks, control characters as visible escapes). A cell
+// of plain printable ASCII is copied as it is.
+void tsvRows(OutputStream& out, const ResultGrid& grid, int first, int end);
 
-// One JSON document: {"rows": [{"title", "address", "engine"}...]}, and for a run also
-// "engines" (one object per engine asked: "engine", "total", "pages", "failed" and, for
-// Yahoo, "categories" and "sites"), "end" ("finished", "stopped" or "failed"), "status" and,
-// when a failure ended the run, "error". Every text is the cell or message as the window shows
-// it, escaped as JSON escapes (control characters, DEL, C1 and BiDi controls as \u escapes).
-QByteArray jsonList(const ResultGrid& grid, const RunReport* run = nullptr);
+// json: one JSON document, {"rows": [{"title", "address", "engine"}...]}, a row a line, the
+// rows first so that they are written as they come; for a run then "engines" (one object per
+// engine asked: "engine", "total", "pages", "failed" and, for Yahoo, "categories" and
+// "sites"), "end" ("finished", "stopped" or "failed"), "status" and, when a failure ended the
+// run, "error": what needs the whole run comes last. Every text is the cell or message as the
+// window shows it, in UTF-8, with the C0 controls, DEL, the C1 controls and the BiDi controls
+// as \u escapes (safe on a terminal); a cell of plain printable ASCII without a quote or a
+// backslash is copied as it is.
+void jsonHead(OutputStream& out);
+void jsonRows(OutputStream& out, const ResultGrid& grid, int first, int end);
+void jsonTail(OutputStream& out, const ResultGrid& grid, int printed, const RunReport* run);
 
-// The result list file's bytes, the cells' own bytes.
-QByteArray skzList(const ResultGrid& grid);
+// skz: the result list file's bytes, the cells' own bytes, written whole at the end.
+void skzWhole(OutputStream& out, const ResultGrid& grid, int printed, const RunReport* run);
 
 }  // namespace skimora::cli

@@ -13,7 +13,6 @@ QString counted(int n, const char* one, const char* many) {
 }  // namespace
 
 void RunRecord::pageRead(const PageOutcome& page) {
-    asked_[page.engine] = true;
     if (page.result == PageOutcome::Result::NotAsked) {
         return;
     }
@@ -43,7 +42,8 @@ int RunRecord::failures() const {
 std::vector<EngineReport> RunRecord::engines(const HarvestState& h) const {
     std::vector<EngineReport> engines;
     for (EngineId e : kAllEngines) {
-        if (!asked_[e]) {
+        // An engine whose turns after Stop made no request was not asked.
+        if (pages_[e] == 0) {
             continue;
         }
         EngineReport report{e, {}, {}, {}, pages_[e], failed_[e]};

@@ -20,12 +20,11 @@ public:
 
     int requests() const;
     int failures() const;
-    // The engines asked, in turn order, with what their pages reported (read from `h`, the
-    // run's state) and their requests.
+    // The engines asked (those a request was made for), in turn order, with what their pages
+    // reported (read from `h`, the run's state) and their requests.
     std::vector<EngineReport> engines(const HarvestState& h) const;
 
 private:
-    PerEngine<bool> asked_;
     PerEngine<bool> reported_;
     PerEngine<int> pages_;
     PerEngine<std::vector<FailedRequest>> failed_;

@@ -8,8 +8,8 @@
 #include "ConsoleHost.h"
 #include "CoreText.h"
 #include "InterruptSignals.h"
-#include "ListOutput.h"
 #include "ListTarget.h"
+#include "OutputFormats.h"
 #include "ProxySetting.h"
 #include "RunDriver.h"
 #include "RunRecord.h"
@@ -91,6 +91,22 @@ QString proxyMistake(const SearchCommand& command, const ProxySettings& settings
     return where + QStringLiteral(": ") + fromCoreText(checked.mistake->message);
 }
 
+// The rows each page brought, printed once it has been read: every row above the grid's empty
+// last row is final. When they cannot be written and no -o file keeps them, the run stops
+// after the page in progress, since no one would get its rows.
+void printRowsAsTheyCome(ConsoleHost& host, RunDriver& driver, const ResultGrid& grid,
+                         ListPrinter& printer, bool listKept) {
+    host.setPageDone([&driver, &grid, &printer, listKept] {
+        if (!printer.printRows(grid, grid.rowCount() - 1) && !listKept) {
+            driver.stop();
+        }
+    });
+}
+
+QString resultsNotWritten(const OutputStream& out) {
+    return QStringLiteral("cannot write the results to standard output: ") + out.failure();
+}
+
 }  // namespace
 
 SearchPlaces defaultSearchPlaces() {
@@ -128,18 +144,35 @@ int runSearchCommand(const SearchCommand& command, const Console& io, const Sear
         }
     }
 
+    // Nothing would take the rows of a search: not one request is made for them.
+    OutputStream out(io.out, io.outClosed);
+    if (out.failed() && !target) {
+        complain(io, resultsNotWritten(out));
+        return 1;
+    }
+
     ConsoleHost host(command, toCoreText(command.proxy.value_or(settings.host)),
                      toCoreText(settings.port), status);
     RunState state;
     ResultGrid grid;
     StandInTransport http;
     RunDriver driver(state, grid, host, http, localPath(places.scratchPath));
+    ListPrinter printer(*command.format, out);
+    printRowsAsTheyCome(host, driver, grid, printer, target != nullptr);
     const RunEnding ending = searchUntilDone(driver, host, status);
+    host.setPageDone({});
     status.finish();
     const RunRecord& record = host.record();
     sayHowItEnded(status, ending, record);
 
+    // Standard output first, so that a list written to /dev/stdout follows the rows.
+    const RunReport report{record.engines(state.harvest), ending.end, host.status(),
+                           ending.failure};
     bool outputFailed = false;
+    if (!printer.finish(grid, &report)) {
+        complain(io, resultsNotWritten(out));
+        outputFailed = true;
+    }
     if (target) {
         try {
             target->write(grid);
@@ -147,12 +180,6 @@ int runSearchCommand(const SearchCommand& command, const Console& io, const Sear
             complain(io, command.outputFile + QStringLiteral(": ") + fromCoreText(e.what()));
             outputFailed = true;
         }
-    }
-    const RunReport report{record.engines(state.harvest), ending.end, host.status(),
-                           ending.failure};
-    if (!writeOutput(io, command.format->write(grid, &report))) {
-        complain(io, QStringLiteral("cannot write the results to standard output"));
-        outputFailed = true;
     }
     return searchExitStatus(ending.end, record.requests(), record.failures(), outputFailed);
 }

@@ -1,5 +1,7 @@
 #include "StatusLine.h"
 
+#include <cstring>
+
 #include "TerminalText.h"
 
 namespace skimora::cli {
@@ -42,6 +44,10 @@ void StatusLine::write(const QString& text) {
         std::fprintf(err_, "%s\n", shown.constData());
     }
     std::fflush(err_);
+}
+
+bool lineRewritingTerminal(const char* term) {
+    return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
 }
 
 }  // namespace skimora::cli

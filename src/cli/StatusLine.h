@@ -7,8 +7,9 @@
 namespace skimora::cli {
 
 // Progress and messages on standard error. On a terminal the run's status texts share one
-// line that is rewritten in place; elsewhere they are not shown, and the progress is a line
-// of its own for each page. Every text is made safe for a terminal (terminalSafe). Quiet
+// line that is rewritten in place; elsewhere (and on a terminal that takes no ESC [ K, see
+// lineRewritingTerminal) they are not shown, and the progress is a line of its own for each
+// page. Every text is made safe for a terminal (terminalSafe). Quiet
 // shows only messages.
 class StatusLine {
 public:
@@ -36,5 +37,10 @@ private:
     bool quiet_;
     bool open_ = false;  // a line rewritten in place has no line end yet
 };
+
+// Whether a terminal of the kind TERM names takes the carriage return and ESC [ K that rewrite
+// the status line: not when TERM is unset or empty, nor for "dumb", which stands for a
+// terminal (an editor's shell buffer, a log window) that shows both as they are.
+bool lineRewritingTerminal(const char* term);
 
 }  // namespace skimora::cli

@@ -1,5 +1,9 @@
 #include "TerminalText.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 #include "CoreText.h"
 
 namespace skimora::cli {
@@ -44,21 +48,38 @@ QString terminalSafeCore(std::string_view bytes) {
     return terminalSafe(fromCoreText(bytes));
 }
 
-QByteArray jsonTerminalSafe(const QByteArray& json) {
-    // Qt writes valid UTF-8, and outside the strings a document holds ASCII only: each of
-    // these characters stands in a string, where an escape means the same.
-    const QString text = QString::fromUtf8(json);
+bool isPrintableAscii(std::string_view bytes) {
+    for (const char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c < 0x20 || c > 0x7e) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string jsonStringContents(std::string_view bytes) {
+    // The characters JSON writes with a short escape of their own.
+    static constexpr std::pair<char16_t, const char*> kShort[] = {
+        {u'"', "\\\""}, {u'\\', "\\\\"}, {u'\b', "\\b"}, {u'\f', "\\f"},
+        {u'\n', "\\n"}, {u'\r', "\\r"},  {u'\t', "\\t"},
+    };
+    const QString text = fromCoreText(bytes);
     QString out;
     out.reserve(text.size());
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
-        if (c == 0x7f || isC1Control(c) || isBidiControl(c)) {
+        const auto* escape = std::find_if(std::begin(kShort), std::end(kShort),
+                                          [c](const auto& e) { return e.first == c; });
+        if (escape != std::end(kShort)) {
+            out += QLatin1String(escape->second);
+        } else if (c < 0x20 || c == 0x7f || isC1Control(c) || isBidiControl(c)) {
             out += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
         } else {
             out += ch;
         }
     }
-    return out.toUtf8();
+    return out.toStdString();
 }
 
 }  // namespace skimora::cli

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
+#include <string>
 #include <string_view>
 
 namespace skimora::cli {
@@ -26,9 +26,14 @@ QString terminalSafe(QString text);
 // made safe as above.
 QString terminalSafeCore(std::string_view bytes);
 
-// A JSON document as Qt writes it, with DEL, the C1 controls and the BiDi controls above also
-// written as \u escapes: the same document to a JSON reader, and safe on a terminal. Qt's
-// writer escapes the C0 controls itself.
-QByteArray jsonTerminalSafe(const QByteArray& json);
+// Whether every byte is printable ASCII, a blank to a tilde: such a text is shown as it is, by
+// every rule above, and is copied without being decoded.
+bool isPrintableAscii(std::string_view bytes);
+
+// A core text as the contents of a JSON string (no quotes around it), the text as the window
+// shows it, in UTF-8: the quote and the backslash escaped, the C0 controls as JSON's short
+// escapes or \u escapes, and DEL, the C1 controls and the BiDi controls above also as \u
+// escapes: the same text to a JSON reader, and safe on a terminal.
+std::string jsonStringContents(std::string_view bytes);
 
 }  // namespace skimora::cli

@@ -5,14 +5,17 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "CliOptions.h"
 #include "ConsoleHost.h"
 #include "CoreText.h"
 #include "ListOutput.h"
 #include "OutputFormats.h"
+#include "OutputStream.h"
 #include "ResultListFormat.h"
 #include "RunRecord.h"
 #include "ShownPath.h"
@@ -64,6 +67,27 @@ std::string captured(F&& body) {
     return text;
 }
 
+// The list as the format prints it, all its rows at once.
+QByteArray printed(const char* format, const ResultGrid& grid, const RunReport* run = nullptr) {
+    return QByteArray::fromStdString(captured([&](std::FILE* stream) {
+        OutputStream out(stream);
+        ListPrinter printer(*outputFormatNamed(QString::fromLatin1(format)), out);
+        QVERIFY(printer.finish(grid, run));
+    }));
+}
+
+// What a stream holds so far: open_memstream's buffer is brought up to date by each flush.
+struct MemoryStream {
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* stream = open_memstream(&buffer, &size);
+    ~MemoryStream() {
+        std::fclose(stream);
+        std::free(buffer);
+    }
+    QByteArray text() const { return QByteArray(buffer, qsizetype(size)); }
+};
+
 ResultGrid sampleGrid() {
     ResultGrid g;
     g.setCells(1, {"Tab\there, CR\rLF\nend", "http://a.example/?q=1\t2", "Lycos"});
@@ -112,8 +136,13 @@ private slots:
     void tsvShowsCellsOnOneLine();
     void hostileTextIsShownNotObeyed_data();
     void hostileTextIsShownNotObeyed();
+    void everyByteIsShownAsItsRuleSays();
     void jsonCarriesRowsEnginesAndEnd();
     void skzIsTheResultListFile();
+    void rowsArePrintedAsTheyBecomeFinal_data();
+    void rowsArePrintedAsTheyBecomeFinal();
+    void outputThatFailsIsToldAndEnds();
+    void dashForOutputIsTheListOnStandardOutput();
     void listEndsBeforeItsEmptyLastRowOnly_data();
     void listEndsBeforeItsEmptyLastRowOnly();
     void pagesAreRecordedAndReported_data();
@@ -126,6 +155,8 @@ private slots:
     void scratchWaitIsToldOnATerminalAndOff();
     void filesFoundByTheProgramAreShownFromTheHome_data();
     void filesFoundByTheProgramAreShownFromTheHome();
+    void progressRewritesOnlyATerminalThatTakesIt_data();
+    void progressRewritesOnlyATerminalThatTakesIt();
 };
 
 void TestCliParts::hostAnswersAsTheWindowsControls_data() {
@@ -242,11 +273,11 @@ void TestCliParts::formatsComeFromTheTable() {
 }
 
 void TestCliParts::tsvShowsCellsOnOneLine() {
-    QCOMPARE(tsvList(sampleGrid()),
+    QCOMPARE(printed("tsv", sampleGrid()),
              QByteArray("Tab here, CR LF end\thttp://a.example/?q=1 2\tLycos\n"
                         "Caf\xc3\xa9 au lait\thttp://b.example/\tYahoo\n"
                         "Caf\xc3\xa9 \xe2\x82\xac\thttp://c.example/\tHotBot\n"));
-    QCOMPARE(tsvList(ResultGrid()), QByteArray());
+    QCOMPARE(printed("tsv", ResultGrid()), QByteArray());
 }
 
 void TestCliParts::hostileTextIsShownNotObeyed_data() {
@@ -303,11 +334,11 @@ void TestCliParts::hostileTextIsShownNotObeyed() {
     QFETCH(QString, decoded);
     const ResultGrid grid = gridWithTitle(title);
 
-    const QByteArray tsv = tsvList(grid);
+    const QByteArray tsv = printed("tsv", grid);
     QCOMPARE(tsv, (shown + "\thttp://a.example/\tLycos\n").toUtf8());
     QVERIFY(!holdsTerminalControl(tsv));
 
-    const QByteArray json = jsonList(grid);
+    const QByteArray json = printed("json", grid);
     QVERIFY(!holdsTerminalControl(json));
     QVERIFY(!json.contains("\xe2\x80\xae") && !json.contains("\xe2\x81\xa6"));
     QJsonParseError error{};
@@ -315,8 +346,8 @@ void TestCliParts::hostileTextIsShownNotObeyed() {
     QCOMPARE(error.error, QJsonParseError::NoError);
     QCOMPARE(doc.object().value("rows").toArray()[0].toObject().value("title").toString(), decoded);
 
-    QCOMPARE(skzList(grid), QByteArray::fromStdString(encodeResultList(grid)));
-    QVERIFY(skzList(grid).contains(title));
+    QCOMPARE(printed("skz", grid), QByteArray::fromStdString(encodeResultList(grid)));
+    QVERIFY(printed("skz", grid).contains(title));
 
     // The same text as a status and as a message: only the status line's own sequences.
     const std::string err = captured([&](std::FILE* stream) {
@@ -326,6 +357,26 @@ void TestCliParts::hostileTextIsShownNotObeyed() {
     });
     QCOMPARE(QByteArray::fromStdString(err),
              "\r" + shown.toUtf8() + "\x1b[K\r" + shown.toUtf8() + "\x1b[K\n");
+}
+
+// Every byte value inside a title, in tsv and json: a cell copied as it is (plain printable
+// ASCII) and a cell decoded and escaped come out by the same rules, terminalSafe's and JSON's.
+void TestCliParts::everyByteIsShownAsItsRuleSays() {
+    for (int b = 0; b < 256; ++b) {
+        const QByteArray title = QByteArray("a") + char(b) + "b";
+        const ResultGrid grid = gridWithTitle(title);
+        const std::string_view cell(title.constData(), std::size_t(title.size()));
+        const QByteArray byte = QByteArray::number(b);
+        QCOMPARE(printed("tsv", grid),
+                 terminalSafeCore(cell).toUtf8() + "\thttp://a.example/\tLycos\n");
+        const QByteArray json = printed("json", grid);
+        QVERIFY2(!holdsTerminalControl(json), byte.constData());
+        QJsonParseError error{};
+        const QJsonObject doc = QJsonDocument::fromJson(json, &error).object();
+        QVERIFY2(error.error == QJsonParseError::NoError, byte.constData());
+        QCOMPARE(doc.value("rows").toArray()[0].toObject().value("title").toString(),
+                 fromCoreText(cell));
+    }
 }
 
 void TestCliParts::jsonCarriesRowsEnginesAndEnd() {
@@ -344,7 +395,8 @@ void TestCliParts::jsonCarriesRowsEnginesAndEnd() {
     report.end = RunEnd::Failed;
     report.status = "[Status]: ";
     report.error = "'12 thousand' is not a valid integer value";
-    const QJsonObject doc = QJsonDocument::fromJson(jsonList(sampleGrid(), &report)).object();
+    const QJsonObject doc =
+        QJsonDocument::fromJson(printed("json", sampleGrid(), &report)).object();
     QCOMPARE(doc.keys(), (QStringList{"end", "engines", "error", "rows", "status"}));
     const QJsonArray rows = doc.value("rows").toArray();
     QCOMPARE(rows.size(), 3);
@@ -380,24 +432,117 @@ void TestCliParts::jsonCarriesRowsEnginesAndEnd() {
     QCOMPARE(doc.value("end").toString(), QString("failed"));
     QCOMPARE(doc.value("status").toString(), QString("[Status]: "));
     QCOMPARE(doc.value("error").toString(), QString::fromStdString(*report.error));
+    // Written so that the rows can stream: they come first, a line each, and what needs the
+    // whole run follows them.
+    const QByteArray text = printed("json", sampleGrid(), &report);
+    QVERIFY(text.startsWith("{\n  \"rows\": [\n    {\"title\": \"Tab\\there"));
+    QVERIFY(text.indexOf("\"engines\"") > text.lastIndexOf("\"HotBot\""));
+    QCOMPARE(text.count("\n    {\"title\": "), 3);
 
     report.error.reset();
+    report.engines.clear();  // stopped before the first request
     for (const auto& [end, word] :
          {std::pair{RunEnd::Finished, "finished"}, std::pair{RunEnd::Stopped, "stopped"}}) {
         report.end = end;
-        const QJsonObject d = QJsonDocument::fromJson(jsonList(ResultGrid(), &report)).object();
+        const QJsonObject d =
+            QJsonDocument::fromJson(printed("json", ResultGrid(), &report)).object();
         QVERIFY(!d.contains("error"));
         QCOMPARE(d.value("end").toString(), QString(word));
         QCOMPARE(d.value("rows").toArray().size(), 0);
+        QCOMPARE(d.value("engines"), QJsonValue(QJsonArray()));
     }
     // A saved list has no run: rows only.
-    QCOMPARE(QJsonDocument::fromJson(jsonList(sampleGrid())).object().keys(), QStringList{"rows"});
+    QCOMPARE(QJsonDocument::fromJson(printed("json", sampleGrid())).object().keys(),
+             QStringList{"rows"});
 }
 
 void TestCliParts::skzIsTheResultListFile() {
     const ResultGrid g = sampleGrid();
-    QCOMPARE(skzList(g), QByteArray::fromStdString(encodeResultList(g)));
-    QVERIFY(skzList(g).startsWith("3\r\n5\r\nPage Title\r\nTab\there"));
+    QCOMPARE(printed("skz", g), QByteArray::fromStdString(encodeResultList(g)));
+    QVERIFY(printed("skz", g).startsWith("3\r\n5\r\nPage Title\r\nTab\there"));
+}
+
+void TestCliParts::rowsArePrintedAsTheyBecomeFinal_data() {
+    QTest::addColumn<QString>("format");
+    for (const OutputFormat& f : outputFormats()) {
+        QTest::newRow(f.name.data()) << latin(f.name);
+    }
+}
+
+// A search's rows, printed as each page brings them: each step's output is there at once (a
+// reader of a pipe gets it while the search goes on), each row comes once, and the whole is
+// the list printed at one go. The list file's bytes come whole at the end.
+void TestCliParts::rowsArePrintedAsTheyBecomeFinal() {
+    QFETCH(QString, format);
+    const OutputFormat& f = *outputFormatNamed(format);
+    const ResultGrid whole = sampleGrid();
+    const QByteArray expected = printed(f.name.data(), whole);
+    MemoryStream stream;
+    OutputStream out(stream.stream);
+    ListPrinter printer(f, out);
+    ResultGrid grid;
+    QByteArray before;
+    for (int r = 1; r < whole.rowCount() - 1; ++r) {
+        grid.setCells(r, {whole.cell(0, r), whole.cell(1, r), whole.cell(2, r)});
+        grid.appendRow();
+        for (int again = 0; again < 2; ++again) {
+            QVERIFY(printer.printRows(grid, grid.rowCount() - 1));
+            const QByteArray now = stream.text();
+            QVERIFY2(expected.startsWith(now), now.constData());
+            if (f.writtenWhole()) {
+                QCOMPARE(now, QByteArray());
+            } else if (again == 0) {
+                QVERIFY(now.size() > before.size());
+            } else {
+                QCOMPARE(now, before);
+            }
+            before = now;
+        }
+    }
+    QVERIFY(printer.finish(grid, nullptr));
+    QCOMPARE(stream.text(), expected);
+}
+
+// A full device takes no byte, a closed standard output none either: the first failure is
+// kept with its reason, and nothing more is tried.
+void TestCliParts::outputThatFailsIsToldAndEnds() {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    QVERIFY(full != nullptr);
+    {
+        OutputStream out(full);
+        ListPrinter printer(*outputFormatNamed(u"tsv"), out);
+        QVERIFY(!printer.printRows(sampleGrid(), 3));
+        QVERIFY(out.failed());
+        QCOMPARE(out.failure(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        QVERIFY(!printer.finish(sampleGrid(), nullptr));
+    }
+    std::fclose(full);
+
+    MemoryStream stream;
+    OutputStream closed(stream.stream, true);
+    ListPrinter printer(*outputFormatNamed(u"json"), closed);
+    QVERIFY(!printer.finish(sampleGrid(), nullptr));
+    QCOMPARE(closed.failure(), QString("it is closed"));
+    QCOMPARE(stream.text(), QByteArray());
+}
+
+// "-o -" is standard output, as show's "-" is standard input: the list file's bytes there in
+// place of the rows, so no other format; "./-" is a file of that name.
+void TestCliParts::dashForOutputIsTheListOnStandardOutput() {
+    const auto search = [](const QStringList& args) {
+        return std::get<SearchCommand>(
+            parseCommandLine(QStringList{"skimora-cli", "search"} + args));
+    };
+    const SearchCommand dash = search({"-o", "-", "x"});
+    QVERIFY(dash.listToOutput);
+    QCOMPARE(dash.outputFile, QString());
+    QCOMPARE(dash.format, &listFileFormat());
+    QVERIFY(dash.format->writtenWhole());
+    const SearchCommand file = search({"--output", "./-", "x"});
+    QVERIFY(!file.listToOutput);
+    QCOMPARE(file.outputFile, QString("./-"));
+    QCOMPARE(latin(file.format->name), latin(outputFormats().front().name));
+    QVERIFY_THROWS_EXCEPTION(UsageError, search({"-o", "-", "--format", "tsv", "x"}));
 }
 
 void TestCliParts::listEndsBeforeItsEmptyLastRowOnly_data() {
@@ -421,8 +566,9 @@ void TestCliParts::listEndsBeforeItsEmptyLastRowOnly() {
     const ResultListCells cells = decodeResultList(std::string_view(file.constData(), file.size()));
     ResultGrid g;
     g.assign(cells.cols, cells.rows, cells.cellsByColumn);
-    QCOMPARE(tsvList(g).count('\n'), rows);
-    QCOMPARE(QJsonDocument::fromJson(jsonList(g)).object().value("rows").toArray().size(), rows);
+    QCOMPARE(printed("tsv", g).count('\n'), rows);
+    QCOMPARE(QJsonDocument::fromJson(printed("json", g)).object().value("rows").toArray().size(),
+             rows);
 }
 
 void TestCliParts::pagesAreRecordedAndReported_data() {
@@ -474,24 +620,23 @@ void TestCliParts::pagesAreRecordedAndReported() {
     h.engineTotal[EngineId::Excite] = 7;  // a total of an earlier run: not reported by this one
     h.yahooCategoryCount = 3;
     h.yahooSiteCount = 12;
+    // The engines asked, in turn order: not Excite, whose turn after Stop made no request.
     const std::vector<EngineReport> engines = record.engines(h);
-    QCOMPARE(engines.size(), std::size_t(4));  // the engines asked, in turn order
+    QCOMPARE(engines.size(), std::size_t(3));
     QCOMPARE(engines[0].engine, EngineId::Infoseek);
     QCOMPARE(engines[0].total, std::optional<std::int32_t>(30));
     QCOMPARE(engines[0].pages, 2);
     QCOMPARE(engines[0].failed.size(), std::size_t(1));
     QCOMPARE(engines[0].failed[0].page, 2);
     QCOMPARE(engines[0].failed[0].offset, 25);
-    QCOMPARE(engines[1].engine, EngineId::Excite);
+    QCOMPARE(engines[1].engine, EngineId::Lycos);
     QCOMPARE(engines[1].total, std::nullopt);
-    QCOMPARE(engines[1].pages, 0);
-    QCOMPARE(engines[2].engine, EngineId::Lycos);
-    QCOMPARE(engines[2].failed[0].reason, std::string("connection refused by 127.0.0.1:1"));
-    QCOMPARE(engines[3].engine, EngineId::Yahoo);
-    QCOMPARE(engines[3].total, std::optional<std::int32_t>(12));
-    QCOMPARE(engines[3].categories, std::optional<std::int32_t>(3));
-    QCOMPARE(engines[3].sites, std::optional<std::int32_t>(12));
-    QCOMPARE(engines[3].failed.size(), std::size_t(0));
+    QCOMPARE(engines[1].failed[0].reason, std::string("connection refused by 127.0.0.1:1"));
+    QCOMPARE(engines[2].engine, EngineId::Yahoo);
+    QCOMPARE(engines[2].total, std::optional<std::int32_t>(12));
+    QCOMPARE(engines[2].categories, std::optional<std::int32_t>(3));
+    QCOMPARE(engines[2].sites, std::optional<std::int32_t>(12));
+    QCOMPARE(engines[2].failed.size(), std::size_t(0));
 }
 
 void TestCliParts::exitStatusFollowsTheRun_data() {
@@ -639,6 +784,23 @@ void TestCliParts::filesFoundByTheProgramAreShownFromTheHome() {
     const QString got = shownPath(path);
     qputenv("HOME", before);
     QCOMPARE(got, shown);
+}
+
+void TestCliParts::progressRewritesOnlyATerminalThatTakesIt_data() {
+    QTest::addColumn<QByteArray>("term");  // null: TERM unset
+    QTest::addColumn<bool>("rewrites");
+    QTest::newRow("unset") << QByteArray() << false;
+    QTest::newRow("empty") << QByteArray("") << false;
+    QTest::newRow("dumb") << QByteArray("dumb") << false;
+    QTest::newRow("xterm-256color") << QByteArray("xterm-256color") << true;
+    QTest::newRow("linux console") << QByteArray("linux") << true;
+    QTest::newRow("screen") << QByteArray("screen") << true;
+}
+
+void TestCliParts::progressRewritesOnlyATerminalThatTakesIt() {
+    QFETCH(QByteArray, term);
+    QFETCH(bool, rewrites);
+    QCOMPARE(lineRewritingTerminal(term.isNull() ? nullptr : term.constData()), rewrites);
 }
 
 QTEST_MAIN(TestCliParts)

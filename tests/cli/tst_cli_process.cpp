@@ -1,20 +1,25 @@
 // skimora-cli as the user runs it: a child process against a loopback stand-in for the
 // engines that the test starts, interrupted by Ctrl-C, given bad command lines and files,
 // special files for its list, closed standard streams and a name look-up that never answers.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
+#include <cstring>
 #include <map>
 #include <optional>
 
 #include "CliProcess.h"
 #include "EngineId.h"
+#include "PseudoTerminal.h"
 #include "ResultListFile.h"
 #include "TerminalBytes.h"
 
@@ -96,6 +101,22 @@ std::unique_ptr<QThread> readPipe(const QString& fifo, QByteArray& received) {
     return reader;
 }
 
+// In the child: standard output becomes a pipe whose reader has gone.
+void outputIntoAPipeWithoutReader() {
+    int ends[2];
+    if (::pipe(ends) != 0 || ::dup2(ends[1], STDOUT_FILENO) != STDOUT_FILENO) {
+        ::_exit(125);
+    }
+    ::close(ends[0]);
+}
+
+// The formats that print rows, as a test's data.
+void rowFormats_data() {
+    QTest::addColumn<QString>("format");
+    QTest::newRow("tsv") << "tsv";
+    QTest::newRow("json") << "json";
+}
+
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<not read>");
@@ -130,6 +151,8 @@ private slots:
     void ctrlCEndsTheWaitForTheScratchFile();
     void unreadSettingsFileIsTold_data();
     void unreadSettingsFileIsTold();
+    void rowsAreWrittenWhileTheSearchGoesOn_data();
+    void rowsAreWrittenWhileTheSearchGoesOn();
     void exitStatusAndLastLineTellHowTheSearchWent_data();
     void exitStatusAndLastLineTellHowTheSearchWent();
     void jsonSaysWhatEachEngineCameTo();
@@ -146,6 +169,16 @@ private slots:
     void outputUnderProcFailsBeforeTheFirstRequest();
     void outputThatCannotBeWrittenLosesNoRows();
     void closedStandardStreamsCatchNothing();
+    void resultsThatCannotBeWrittenAreTold_data();
+    void resultsThatCannotBeWrittenAreTold();
+    void readerGoneEndsTheProgramBySigpipe();
+    void everyCommandTellsAFailedWrite_data();
+    void everyCommandTellsAFailedWrite();
+    void listOnStandardOutputInPlaceOfTheRows();
+    void listBytesAreNotShownOnATerminal_data();
+    void listBytesAreNotShownOnATerminal();
+    void progressOnATerminalFollowsItsKind_data();
+    void progressOnATerminalFollowsItsKind();
     void lookUpThatNeverAnswersIsNotWaitedFor();
     void usageErrorsAskNothing_data();
     void usageErrorsAskNothing();
@@ -160,6 +193,10 @@ private slots:
     void showPrintsAHostileListSafely();
     void showRefusesABadFile_data();
     void showRefusesABadFile();
+    void showNamesWhatHoldsNoList_data();
+    void showNamesWhatHoldsNoList();
+    void showReadsAPipeNamedByItsPath_data();
+    void showReadsAPipeNamedByItsPath();
 
 private:
     QStringList firstPageRows_;  // Infoseek's first page for "game", as tsv lines
@@ -178,9 +215,7 @@ void TestCliProcess::initTestCase() {
 }
 
 void TestCliProcess::ctrlCOnceStopsAfterThePageInProgress_data() {
-    QTest::addColumn<QString>("format");
-    QTest::newRow("tsv") << "tsv";
-    QTest::newRow("json") << "json";
+    rowFormats_data();
 }
 
 void TestCliProcess::ctrlCOnceStopsAfterThePageInProgress() {
@@ -190,8 +225,9 @@ void TestCliProcess::ctrlCOnceStopsAfterThePageInProgress() {
     server.holdAnswer(0);  // the first page stops halfway until released
     CliHome home;
     home.writeSettings("127.0.0.1", QString::number(server.port()));
+    // Lycos's turn comes after Stop: it makes no request, and the json lists it nowhere.
     const std::unique_ptr<QProcess> p =
-        home.start(QStringList(kInfoseekSearch) << "--format" << format);
+        home.start({"search", "--engines", "infoseek,lycos", "--format", format, "game"});
     QTRY_VERIFY_WITH_TIMEOUT(server.holding(), 30000);
     QCOMPARE(::kill(pid_t(p->processId()), SIGINT), 0);
     QTest::qWait(300);  // Stop does not cut the page short: the rest comes after it
@@ -613,7 +649,7 @@ void TestCliProcess::outputIntoWhatIsNotAPlainFile_data() {
 }
 
 // A device or standard output named by a path is written into: the device stays a device,
-// and standard output gets the list's bytes before the rows.
+// and standard output gets the list's bytes after the rows.
 void TestCliProcess::outputIntoWhatIsNotAPlainFile() {
     QFETCH(QString, target);
     RecordingEngines server(standInAnswers());
@@ -633,7 +669,7 @@ void TestCliProcess::outputIntoWhatIsNotAPlainFile() {
     if (target == QLatin1String("/dev/stdout")) {
         const CliResult skz = runCli(home, QStringList(kInfoseekSearch) << "--format"
                                                                         << "skz");
-        QCOMPARE(r.out, skz.out + tsv.out);
+        QCOMPARE(r.out, tsv.out + skz.out);  // the rows as they came, the list at the end
     } else {
         QVERIFY(isCharacterDevice(target));
         QCOMPARE(r.out, tsv.out);
@@ -766,7 +802,8 @@ void TestCliProcess::outputThatCannotBeWrittenLosesNoRows() {
 }
 
 // Started with standard output and error closed, the program opens them onto /dev/null: the
-// scratch file and the list never become descriptor 1 or 2 and receive no status line.
+// scratch file and the list never become descriptor 1 or 2 and receive no status line. The
+// list is kept with -o, and the status says that the rows were not written.
 void TestCliProcess::closedStandardStreamsCatchNothing() {
     RecordingEngines server(standInAnswers());
     QVERIFY(server.listen());
@@ -779,7 +816,7 @@ void TestCliProcess::closedStandardStreamsCatchNothing() {
                                     ::close(STDERR_FILENO);
                                 }});
     QVERIFY(r.finished);
-    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.exitCode, 1);
     // The scratch file holds the last page, and nothing after it.
     const QByteArray last = standInAnswer(server.requests().last());
     QCOMPARE(fileBytes(home.scratchPath()), last.mid(last.indexOf("\r\n\r\n") + 4));
@@ -815,6 +852,272 @@ void TestCliProcess::lookUpThatNeverAnswersIsNotWaitedFor() {
     QVERIFY2(r.errLines().contains("Infoseek page 1: failed: skipped"), r.err.constData());
 }
 
+void TestCliProcess::rowsAreWrittenWhileTheSearchGoesOn_data() {
+    rowFormats_data();
+}
+
+// The first page's rows reach a reader while the second page is still coming: `search | head`
+// does not wait for the whole search. The json's rows come first, so what has come is a
+// document that lacks only its end.
+void TestCliProcess::rowsAreWrittenWhileTheSearchGoesOn() {
+    QFETCH(QString, format);
+    RecordingEngines server(standInAnswers());
+    QVERIFY(server.listen());
+    server.holdAnswer(1);
+    CliHome home;
+    home.writeSettings("127.0.0.1", QString::number(server.port()));
+    const std::unique_ptr<QProcess> p =
+        home.start(QStringList(kInfoseekSearch) << "--quiet"
+                                                << "--format" << format);
+    QTRY_VERIFY_WITH_TIMEOUT(server.holding(), 30000);
+    const auto rowsSoFar = [&](const QByteArray& out) {
+        return format == QLatin1String("json")
+                   ? rowsOf(QJsonDocument::fromJson(out + "]}").object())
+                   : tsvRows(out);
+    };
+    QByteArray seen;
+    QTRY_COMPARE_WITH_TIMEOUT(rowsSoFar(seen += p->readAllStandardOutput()), firstPageRows_, 30000);
+    QVERIFY(p->state() == QProcess::Running);
+    server.release();
+    const CliResult r = finish(*p);
+    QCOMPARE(r.exitCode, 0);
+    const QByteArray whole = seen + r.out;
+    const QStringList rows = format == QLatin1String("json")
+                                 ? rowsOf(QJsonDocument::fromJson(whole).object())
+                                 : tsvRows(whole);
+    QVERIFY(rows.size() > firstPageRows_.size());
+    QCOMPARE(rows.mid(0, firstPageRows_.size()), firstPageRows_);
+}
+
+void TestCliProcess::resultsThatCannotBeWrittenAreTold_data() {
+    QTest::addColumn<QString>("output");  // closed, full, gone (the reader, SIGPIPE ignored)
+    QTest::addColumn<bool>("keepList");   // with -o FILE
+    QTest::addColumn<QString>("reason");
+    const QString full = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    const QString gone = QString::fromLocal8Bit(std::strerror(EPIPE));
+    QTest::newRow("closed") << "closed" << false << "it is closed";
+    QTest::newRow("closed, the list kept") << "closed" << true << "it is closed";
+    QTest::newRow("a full device") << "full" << false << full;
+    QTest::newRow("a full device, the list kept") << "full" << true << full;
+    QTest::newRow("the reader gone") << "gone" << false << gone;
+    QTest::newRow("the reader gone, the list kept") << "gone" << true << gone;
+}
+
+// Rows that cannot be written: one line says so, and the status is 1. A standard output that
+// was closed costs no request; one that fails stops the search after the page in progress,
+// since no one would get its rows, unless -o keeps the list, which then holds every row.
+void TestCliProcess::resultsThatCannotBeWrittenAreTold() {
+    QFETCH(QString, output);
+    QFETCH(bool, keepList);
+    QFETCH(QString, reason);
+    RecordingEngines server(standInAnswers());
+    QVERIFY(server.listen());
+    CliHome home;
+    home.writeSettings("127.0.0.1", QString::number(server.port()));
+    const QByteArray fullDevice = QFile::encodeName(characterDevice(home, "full", 7));
+    QVERIFY(!fullDevice.isEmpty());
+    CliHome::Start how;
+    how.inChild = [output, fullDevice] {
+        if (output == QLatin1String("closed")) {
+            ::close(STDOUT_FILENO);
+        } else if (output == QLatin1String("full")) {
+            const int fd = ::open(fullDevice.constData(), O_WRONLY);
+            if (fd < 0 || ::dup2(fd, STDOUT_FILENO) != STDOUT_FILENO) {
+                ::_exit(125);
+            }
+        } else {
+            outputIntoAPipeWithoutReader();
+            ::signal(SIGPIPE, SIG_IGN);  // ignored across exec: the write fails instead
+        }
+    };
+    QStringList args = QStringList(kInfoseekSearch) << "--quiet";
+    const QString list = home.path("list.skz");
+    if (keepList) {
+        args << "-o" << list;
+    }
+    const CliResult r = runCli(home, args, 120000, how);
+    QVERIFY2(r.finished, r.err.constData());
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.errLines(),
+             QStringList{"skimora-cli: cannot write the results to standard output: " + reason});
+    const qsizetype made = server.requests().size();
+    const CliResult normal = runCli(home, QStringList(kInfoseekSearch) << "--format"
+                                                                       << "skz");
+    const qsizetype normalRequests = server.requests().size() - made;
+    QVERIFY(normalRequests >= 2);
+    if (keepList) {
+        QCOMPARE(fileBytes(list), normal.out);
+        QCOMPARE(made, normalRequests);
+    } else {
+        QVERIFY(!QFile::exists(list));
+        QCOMPARE(made, output == QLatin1String("closed") ? 0 : 1);
+    }
+}
+
+// With SIGPIPE's default action, the reader gone ends the program as it ends every other.
+void TestCliProcess::readerGoneEndsTheProgramBySigpipe() {
+    RecordingEngines server(standInAnswers());
+    QVERIFY(server.listen());
+    CliHome home;
+    home.writeSettings("127.0.0.1", QString::number(server.port()));
+    CliHome::Start how;
+    how.inChild = [] {
+        outputIntoAPipeWithoutReader();
+        ::signal(SIGPIPE, SIG_DFL);
+    };
+    const std::unique_ptr<QProcess> p = home.start(kInfoseekSearch, how);
+    QVERIFY(finish(*p).finished);
+    QCOMPARE(p->exitStatus(), QProcess::CrashExit);
+    QCOMPARE(p->exitCode(), SIGPIPE);
+    QCOMPARE(server.requests().size(), 1);
+}
+
+void TestCliProcess::everyCommandTellsAFailedWrite_data() {
+    QTest::addColumn<QStringList>("args");  // {list}: a saved list
+    QTest::addColumn<bool>("closed");       // else a full device
+    QTest::addColumn<QString>("message");
+    const QString full = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    QTest::newRow("show, a full device") << QStringList{"show", "{list}"} << false
+                                         << "cannot write the list to standard output: " + full;
+    QTest::newRow("show json, closed") << QStringList{"show", "--format", "json", "{list}"} << true
+                                       << "cannot write the list to standard output: it is closed";
+    QTest::newRow("an empty list, closed")
+        << QStringList{"show", "{empty}"} << true
+        << "cannot write the list to standard output: it is closed";
+    QTest::newRow("--help, a full device")
+        << QStringList{"--help"} << false << "cannot write to standard output: " + full;
+    QTest::newRow("--version, closed")
+        << QStringList{"--version"} << true << "cannot write to standard output: it is closed";
+}
+
+// show, --help and --version: a standard output that takes nothing is told, with status 1.
+void TestCliProcess::everyCommandTellsAFailedWrite() {
+    QFETCH(QStringList, args);
+    QFETCH(bool, closed);
+    QFETCH(QString, message);
+    CliHome home;
+    ResultGrid grid;
+    writeResultList(grid, home.path("empty.skz").toStdString());
+    grid.setCells(1, {"Fish and chips", "http://a.example/", "Lycos"});
+    grid.appendRow();
+    writeResultList(grid, home.path("list.skz").toStdString());
+    args.replaceInStrings("{list}", home.path("list.skz"));
+    args.replaceInStrings("{empty}", home.path("empty.skz"));
+    const QByteArray fullDevice = QFile::encodeName(characterDevice(home, "full", 7));
+    QVERIFY(!fullDevice.isEmpty());
+    CliHome::Start how;
+    how.inChild = [closed, fullDevice] {
+        const int fd = closed ? -1 : ::open(fullDevice.constData(), O_WRONLY);
+        if (closed ? ::close(STDOUT_FILENO) != 0 : ::dup2(fd, STDOUT_FILENO) != STDOUT_FILENO) {
+            ::_exit(125);
+        }
+    };
+    const CliResult r = runCli(home, args, 30000, how);
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.errLines(), QStringList{"skimora-cli: " + message});
+}
+
+// "-o -" writes the result list file's bytes to standard output, and no row.
+void TestCliProcess::listOnStandardOutputInPlaceOfTheRows() {
+    RecordingEngines server(standInAnswers());
+    QVERIFY(server.listen());
+    CliHome home;
+    home.writeSettings("127.0.0.1", QString::number(server.port()));
+    const CliResult r = runCli(home, QStringList(kInfoseekSearch) << "--quiet"
+                                                                  << "-o"
+                                                                  << "-");
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QByteArray());
+    QVERIFY(!QFile::exists(home.path("-")) && !QFile::exists("-"));
+    const CliResult skz = runCli(home, QStringList(kInfoseekSearch) << "--format"
+                                                                    << "skz");
+    QVERIFY(skz.out.startsWith("3\r\n"));
+    QCOMPARE(r.out, skz.out);
+}
+
+void TestCliProcess::listBytesAreNotShownOnATerminal_data() {
+    QTest::addColumn<QStringList>("args");  // besides the search's
+    QTest::addColumn<QString>("message");   // none: shown
+    const QString notShown =
+        " writes the result list file's bytes, which are not shown on a terminal: send standard "
+        "output to a file or a pipe";
+    QTest::newRow("--format skz") << QStringList{"--format", "skz"} << "--format skz" + notShown;
+    QTest::newRow("-o -") << QStringList{"-o", "-"} << "-o -" + notShown;
+    QTest::newRow("tsv is shown") << QStringList{} << QString();
+}
+
+// A list file's bytes hold the titles' own escape sequences: a terminal would obey them. On a
+// terminal they are refused as show refuses that format, before a request is made.
+void TestCliProcess::listBytesAreNotShownOnATerminal() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    RecordingEngines server(standInAnswers());
+    QVERIFY(server.listen());
+    CliHome home;
+    home.writeSettings("127.0.0.1", QString::number(server.port()));
+    PseudoTerminal terminal;
+    QVERIFY(terminal.isOpen());
+    CliHome::Start how;
+    how.inChild = [&terminal] { terminal.becomeDescriptor(STDOUT_FILENO); };
+    const CliResult r =
+        runCli(home, QStringList(kInfoseekSearch) << "--quiet" << args, 120000, how);
+    QVERIFY2(r.finished, r.err.constData());
+    const QByteArray shown = terminal.shown();
+    if (message.isNull()) {
+        QCOMPARE(r.exitCode, 0);
+        const CliResult tsv = runCli(home, kInfoseekSearch);
+        QCOMPARE(shown, tsv.out);
+        return;
+    }
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(shown, QByteArray());
+    QCOMPARE(r.errLines(), (QStringList{"skimora-cli: " + message,
+                                        QStringLiteral("Try 'skimora-cli --help' for more.")}));
+    QCOMPARE(server.requests().size(), 0);
+}
+
+void TestCliProcess::progressOnATerminalFollowsItsKind_data() {
+    QTest::addColumn<QString>("term");  // none: TERM unset
+    QTest::addColumn<bool>("rewrites");
+    QTest::newRow("xterm") << "xterm" << true;
+    QTest::newRow("dumb") << "dumb" << false;
+    QTest::newRow("TERM unset") << QString() << false;
+}
+
+// A terminal whose kind takes ESC [ K gets one status line rewritten in place; a dumb one (or
+// one of no known kind) gets plain lines, a line a page as off a terminal, with no carriage
+// return and no escape sequence.
+void TestCliProcess::progressOnATerminalFollowsItsKind() {
+    QFETCH(QString, term);
+    QFETCH(bool, rewrites);
+    RecordingEngines server(standInAnswers());
+    QVERIFY(server.listen());
+    CliHome home;
+    home.writeSettings("127.0.0.1", QString::number(server.port()));
+    PseudoTerminal terminal;
+    QVERIFY(terminal.isOpen());
+    CliHome::Start how;
+    how.env.remove("TERM");
+    if (!term.isNull()) {
+        how.env.insert("TERM", term);
+    }
+    how.inChild = [&terminal] { terminal.becomeDescriptor(STDERR_FILENO); };
+    const CliResult r = runCli(home, kInfoseekSearch, 120000, how);
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 0);
+    const QByteArray shown = terminal.shown();
+    QVERIFY(shown.endsWith(" requests answered\n"));
+    if (rewrites) {
+        QVERIFY(shown.contains("\r[Loading] Infoseek\x1b[K"));
+        return;
+    }
+    QVERIFY2(!shown.contains('\r') && !shown.contains('\x1b'), shown.constData());
+    const QStringList lines = QString::fromUtf8(shown).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), server.requests().size() + 1);
+    QCOMPARE(lines.first(), QStringLiteral("Infoseek page 1: %1 rows").arg(firstPageRows_.size()));
+}
+
 void TestCliProcess::usageErrorsAskNothing_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
@@ -845,6 +1148,12 @@ void TestCliProcess::usageErrorsAskNothing_data() {
         << QStringList{"search", "--engines", "ly\x1b[2Jcos", "fish"}
         << "unknown engine \"ly^[[2Jcos\" in --engines";
     QTest::newRow("no keywords") << QStringList{"search", "--all"} << "no keywords to search for";
+    QTest::newRow("words besides advanced queries")
+        << QStringList{"search", "--advanced", "lycos=x", "extra", "words"}
+        << "--advanced searches with the engines' queries alone, not with \"extra words\"";
+    QTest::newRow("-o - and a format")
+        << QStringList{"search", "-o", "-", "--format", "json", "fish"}
+        << "-o - writes the result list file to standard output in place of the rows";
     QTest::newRow("blank keywords") << QStringList{"search", " ", ""} << "no keywords";
     QTest::newRow("unknown format") << QStringList{"search", "--format", "xml", "fish"}
                                     << "unknown format \"xml\" (use tsv, json or skz)";
@@ -1109,6 +1418,96 @@ void TestCliProcess::showRefusesABadFile() {
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.out, QByteArray());
     QCOMPARE(r.errLines(), QStringList{"skimora-cli: " + message});
+}
+
+void TestCliProcess::showNamesWhatHoldsNoList_data() {
+    QTest::addColumn<QString>("what");  // in the home, or a path
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a device") << "/dev/null"
+                              << "a device, not a result list file";
+    QTest::newRow("a folder") << "folder"
+                              << "a folder, not a result list file";
+    QTest::newRow("a socket") << "socket"
+                              << "a socket, not a result list file";
+    QTest::newRow("a file that may not be read")
+        << "unreadable.skz"
+        << "cannot be read: " + QString::fromLocal8Bit(std::strerror(EACCES));
+    QTest::newRow("a folder on the way that may not be entered")
+        << "locked/list.skz"
+        << "cannot be read: " + QString::fromLocal8Bit(std::strerror(EACCES));
+}
+
+// What holds no list is named for what it is. Permissions bind the child: as root it runs as
+// nobody.
+void TestCliProcess::showNamesWhatHoldsNoList() {
+    QFETCH(QString, what);
+    QFETCH(QString, message);
+    CliHome home;
+    ResultGrid grid;
+    QVERIFY(QDir(home.dir.path()).mkpath("folder"));
+    QVERIFY(QDir(home.dir.path()).mkpath("locked"));
+    for (const char* name : {"unreadable.skz", "locked/list.skz"}) {
+        writeResultList(grid, home.path(name).toStdString());
+    }
+    QVERIFY(QFile::setPermissions(home.path("unreadable.skz"), QFile::WriteOwner));
+    QVERIFY(QFile::setPermissions(home.path("locked"), QFile::WriteOwner));
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = QFile::encodeName(home.path("socket"));
+    QVERIFY(socket >= 0 && std::size_t(socketPath.size()) < sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.constData(), std::size_t(socketPath.size()));
+    QCOMPARE(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    QVERIFY(home.giveToNobody());
+    const QString path = what.startsWith('/') ? what : home.path(what);
+    const CliResult r = runCli(home, {"show", path}, 30000,
+                               {QProcessEnvironment::systemEnvironment(), CliHome::asNobody()});
+    ::close(socket);
+    QVERIFY2(r.finished, r.err.constData());
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(r.errLines(), QStringList{"skimora-cli: " + path + ": " + message});
+}
+
+void TestCliProcess::showReadsAPipeNamedByItsPath_data() {
+    QTest::addColumn<bool>("substituted");  // bash's <(...), else a named pipe
+    QTest::newRow("a named pipe") << false;
+    QTest::newRow("<(cat list.skz)") << true;
+}
+
+// A pipe named by its path is read as "show -" reads standard input: a named one is opened as
+// a shell opens it, waiting for its writer.
+void TestCliProcess::showReadsAPipeNamedByItsPath() {
+    QFETCH(bool, substituted);
+    CliHome home;
+    ResultGrid grid;
+    grid.setCells(1, {"Fish and chips", "http://a.example/", "Lycos"});
+    grid.appendRow();
+    const QString file = home.path("list.skz");
+    writeResultList(grid, file.toStdString());
+    const QByteArray expected = "Fish and chips\thttp://a.example/\tLycos\n";
+    if (substituted) {
+        QProcess bash;
+        bash.start("bash", {"-c", "exec \"$0\" show <(cat \"$1\")", SKIMORA_CLI, file});
+        QVERIFY(bash.waitForFinished(30000));
+        QCOMPARE(bash.readAllStandardError(), QByteArray());
+        QCOMPARE(bash.exitCode(), 0);
+        QCOMPARE(bash.readAllStandardOutput(), expected);
+        return;
+    }
+    const QString fifo = home.path("list.fifo");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const std::unique_ptr<QProcess> p = home.start({"show", fifo});
+    QTest::qWait(200);  // the program waits for a writer, asking nothing of it meanwhile
+    QVERIFY(p->state() == QProcess::Running);
+    QFile writer(fifo);
+    QVERIFY(writer.open(QIODevice::WriteOnly));
+    writer.write(fileBytes(file));
+    writer.close();
+    const CliResult r = finish(*p, 30000);
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, expected);
 }
 
 QTEST_MAIN(TestCliProcess)
