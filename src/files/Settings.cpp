@@ -26,14 +26,9 @@ std::string localPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-// The file's text, or why it is not read ("" text for a missing file).
-struct SettingsText {
-    SettingsFile::State state = SettingsFile::State::Missing;
-    QString refusal;
-    std::string text;
-};
+}  // namespace
 
-SettingsText readText(const QString& path) {
+SettingsText readSettingsText(const QString& path) {
     PlainFileRead file = readPlainFile(localPath(path), kMaxSettingsFileSize, OverLimit::Refuse);
     SettingsText read;
     switch (file.outcome) {
@@ -62,6 +57,8 @@ SettingsText readText(const QString& path) {
     }
     return read;
 }
+
+namespace {
 
 [[noreturn]] void unableToWrite(const QString& path, const QString& reason = QString()) {
     QString message = QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(path);
@@ -126,7 +123,7 @@ ProxySettings SettingsFile::shown() const {
 }
 
 SettingsFile readSettingsFile(const QString& path) {
-    const SettingsText read = readText(path);
+    const SettingsText read = readSettingsText(path);
     SettingsFile file;
     file.state = read.state;
     file.refusal = read.refusal;
@@ -145,7 +142,7 @@ void writeProxySettings(const QString& path, const SettingsFile& read, const Pro
     if (read.state == SettingsFile::State::Refused) {
         unableToWrite(path, read.refusal);
     }
-    const SettingsText now = readText(path);
+    const SettingsText now = readSettingsText(path);
     if (now.state == SettingsFile::State::Refused) {
         unableToWrite(path, now.refusal);
     }

@@ -446,8 +446,15 @@ void HttpClient::takeParsed(Exchange& ex) {
     if (!ex.headerSeen) {
         ex.headerSeen = true;
         if (parser.statusCode() >= 400) {
-            finish(ex, End::RequestFailure, parser.statusCode(),
-                   "HTTP " + std::to_string(parser.statusCode()) + " from " + ex.authority,
+            std::string why =
+                "HTTP " + std::to_string(parser.statusCode()) + " from " + ex.authority;
+            // A gateway that could not get the page says why in its reason: a proxy, or the
+            // stand-in whose search service failed.
+            const bool gateway = parser.statusCode() == 502 || parser.statusCode() == 504;
+            if (gateway && !parser.reason().empty()) {
+                why += ": " + parser.reason();
+            }
+            finish(ex, End::RequestFailure, parser.statusCode(), why,
                    HttpRequestFailure::Cause::HttpStatus);
             return;
         }

@@ -8,6 +8,8 @@
 
 namespace skimora::engines {
 
+class UpstreamSearch;
+
 // Answers as all seven engines on one loopback port, one request per connection, on the
 // thread's event loop. Every connection has bounded input and a deadline, so no client can
 // hold it up or make it grow.
@@ -33,6 +35,10 @@ public:
     // Emits idle() once no connection has been open for this long; 0 (the default) never.
     void setIdleLimit(int ms);
 
+    // Answers the slots it maps from the user's own search service; the rest, and every
+    // request with none set, from the corpus.
+    void setUpstream(UpstreamSearch* upstream) { upstream_ = upstream; }
+
 signals:
     void idle();
 
@@ -42,6 +48,7 @@ private:
     void idleTimeUp();
 
     const Corpus& corpus_;
+    UpstreamSearch* upstream_ = nullptr;
     int connectionSeconds_;
     QTcpServer server_;
     QTimer idleTimer_;
