@@ -104,8 +104,8 @@ QList<std::pair<std::string, QString>> resultsOf(const QByteArray& body) {
     QList<std::pair<std::string, QString>> out;
     for (const QJsonValue& r :
          QJsonDocument::fromJson(body).object().value(QLatin1String("results")).toArray()) {
-        out.append({oneLine(r[QLatin1String("title")].toString()),
-                    r[QLatin1String("url")].toString()});
+        out.append(
+            {oneLine(r[QLatin1String("title")].toString()), r[QLatin1String("url")].toString()});
     }
     return out;
 }
@@ -134,13 +134,12 @@ void TestUpstreamPages::everySlotReadsBackTheResults_data() {
     QTest::addColumn<QString>("total");  // the slot's total as its label shows it
     for (const EngineRow& row : kEngineTable) {
         const QByteArray name(row.gridName.data(), row.gridName.size());
-        QTest::newRow(name + ": a full page, no count") << row.id << recorded("full-page.json")
-                                                        << QString::number(kOpenTotal);
+        QTest::newRow(name + ": a full page, no count")
+            << row.id << recorded("full-page.json") << QString::number(kOpenTotal);
         QTest::newRow(name + ": a full page and the instance's count")
             << row.id << withCount("full-page.json", 12345) << "12345";
         QTest::newRow(name + ": a short page ends the list")
-            << row.id << recorded("short-page.json")
-            << (row.id == EngineId::Yahoo ? "-1" : "3");
+            << row.id << recorded("short-page.json") << (row.id == EngineId::Yahoo ? "-1" : "3");
         QTest::newRow(name + ": lines and markup in titles")
             << row.id
             << answerWithTitles({"two\nlines", "carriage\r\nreturn", "tab\there",
@@ -167,7 +166,8 @@ void TestUpstreamPages::everySlotReadsBackTheResults() {
     QCOMPARE(rows.size(), static_cast<std::size_t>(results.size()));
     for (qsizetype i = 0; i < results.size(); ++i) {
         const auto& [title, address] = rows[static_cast<std::size_t>(i)];
-        const std::string wanted = QString::fromStdString(results[i].first).left(1000).toStdString();
+        const std::string wanted =
+            QString::fromStdString(results[i].first).left(1000).toStdString();
         QCOMPARE(shownText(title), wanted);
         QString http = results[i].second;
         http.replace(QStringLiteral("https://"), QStringLiteral("http://"));

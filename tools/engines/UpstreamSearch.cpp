@@ -188,9 +188,10 @@ void UpstreamSearch::ask(const EngineRequest& asked, QObject* context, const Don
             pending->tooLarge = pending->body.size() > kMaxAnswerBytes;
         }
         if (pending->timedOut) {
+            const int seconds = (timeoutMs_ + 999) / 1000;
             done(upstreamFailureAnswer("the search service at " + service_ +
-                                           " did not answer within " +
-                                           std::to_string((timeoutMs_ + 999) / 1000) + " seconds",
+                                           " did not answer within " + std::to_string(seconds) +
+                                           (seconds == 1 ? " second" : " seconds"),
                                        true));
             return;
         }
