@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Skimora needs to build, run and test: among them rsvg-convert
 # (librsvg2-bin), which draws the icons, what the package test checks with (lintian, man,
-# groff; git, whose last commit dates a reproducible build), and the shells whose completion
-# for skimora-cli the tests load (bash-completion, zsh, fish).
+# groff; git, whose last commit dates a reproducible build), the shells whose completion
+# for skimora-cli the tests load (bash-completion, zsh, fish), openssl for the certificates of
+# the stand-in's https test, iproute2 for the loopback of the searx test's own network
+# namespace, and searx itself, which that test runs (only that test needs it: where it cannot
+# be installed, the test says so and is skipped).
 set -euo pipefail
 
 packages=(
@@ -17,13 +20,22 @@ packages=(
   dpkg-dev file desktop-file-utils appstream shared-mime-info
   git librsvg2-bin man-db groff-base lintian
   bash-completion zsh fish
+  openssl iproute2
 )
+optional=(searx)
 
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+missing_optional=()
+for p in "${optional[@]}"; do
+  installed "$p" || missing_optional+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && [ ${#missing_optional[@]} -eq 0 ] && exit 0
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
@@ -31,4 +43,10 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if [ ${#missing_optional[@]} -gt 0 ]; then
+  $sudo apt-get install -y -qq --no-install-recommends "${missing_optional[@]}" ||
+    echo "install-deps: ${missing_optional[*]} could not be installed; the tests that need it are skipped"
+fi
