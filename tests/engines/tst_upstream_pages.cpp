@@ -233,8 +233,8 @@ void TestUpstreamPages::answersThatFailThePage_data() {
     QTest::addColumn<QByteArray>("engine");
     QTest::addColumn<QByteArray>("failure");
     const QByteArray notJson =
-        "the search service at http://127.0.0.1:8888/ did not answer with its JSON search "
-        "results (is json among the formats its settings allow?)";
+        "the search service at http://127.0.0.1:8888/ sent no JSON results (json not in its "
+        "formats?)";
     QTest::newRow("the engine timed out at the instance")
         << recorded("unresponsive-engine.json") << QByteArray("localjson")
         << QByteArray("engine localjson did not answer the search service: timeout");
@@ -248,9 +248,7 @@ void TestUpstreamPages::answersThatFailThePage_data() {
         << QByteArray("the search service at http://127.0.0.1:8888/ refused the search: No query");
     QTest::newRow("an engine name the instance does not know")
         << recorded("other-engines.json") << QByteArray("nosuchengine")
-        << QByteArray(
-               "the search service at http://127.0.0.1:8888/ answered from other engines than "
-               "nosuchengine (is that the name of one of its engines?)");
+        << QByteArray("the search service at http://127.0.0.1:8888/ has no engine nosuchengine");
     QTest::newRow("an empty page: no failure")
         << recorded("empty-page.json") << QByteArray("localjson") << QByteArray();
     QTest::newRow("an HTML page") << QByteArray("<!DOCTYPE html>\n<html><body>searx</body></html>")

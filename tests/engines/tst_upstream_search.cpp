@@ -251,24 +251,20 @@ void TestUpstreamSearch::failuresNameTheService_data() {
                               << true << at + "answered HTTP 500 Internal Server Error";
     QTest::newRow("HTTP 403, as SearXNG answers without the json format")
         << QList<HttpTestAnswer>{{{"HTTP/1.0 403 Forbidden\r\nContent-Length: 0\r\n\r\n"}}} << true
-        << at + "answered HTTP 403 Forbidden (does it allow the json format?)";
+        << at + "answered HTTP 403 (json not in its formats?)";
     QTest::newRow("searx's own refusal")
         << QList<HttpTestAnswer>{{{"HTTP/1.0 400 BAD REQUEST\r\nContent-Type: application/json\r\n"
                                    "Content-Length: 21\r\n\r\n{\"error\": \"No query\"}"}}}
-        << true << at + "refused the search (HTTP 400): No query";
+        << true << at + "refused the search: No query";
     QTest::newRow("a move elsewhere")
         << QList<HttpTestAnswer>{{{"HTTP/1.0 301 Moved Permanently\r\n"
                                    "Location: https://elsewhere.example/\r\nContent-Length: 0\r\n"
                                    "\r\n"}}}
-        << true
-        << at + "answered HTTP 301, a move to https://elsewhere.example/: give its new address "
-                "as Url";
+        << true << at + "moved to https://elsewhere.example/ (HTTP 301)";
     QTest::newRow("an HTML page")
         << QList<HttpTestAnswer>{{{"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n"
                                    "<html><body>searx</body></html>"}}}
-        << true
-        << at + "did not answer with its JSON search results (is json among the formats its "
-                "settings allow?)";
+        << true << at + "sent no JSON results (json not in its formats?)";
     QTest::newRow("more than 4 MiB")
         << QList<HttpTestAnswer>{{{"HTTP/1.0 200 OK\r\n\r\n{\"results\": [\"" +
                                    QByteArray(5 << 20, 'x') + "\"]}"}}}
@@ -466,19 +462,17 @@ void TestUpstreamSearch::settingsFile_data() {
     QTest::newRow("a Url alone maps nothing")
         << QByteArray("[Upstream]\nUrl=http://127.0.0.1:8888/\n") << "http://127.0.0.1:8888/"
         << none << QString();
-    QTest::newRow("slots without a Url")
-        << QByteArray("[Upstream]\nExcite=bing\n") << QString()
-        << QStringList{"", "", "bing", "", "", "", ""}
-        << "skimora-engines.conf names engines but no Url of the search service";
+    QTest::newRow("slots without a Url") << QByteArray("[Upstream]\nExcite=bing\n") << QString()
+                                         << QStringList{"", "", "bing", "", "", "", ""}
+                                         << "skimora-engines.conf names engines but no Url";
     QTest::newRow("a Url that is none")
         << QByteArray("[Upstream]\nUrl=127.0.0.1:8888\nExcite=bing\n") << QString()
         << QStringList{"", "", "bing", "", "", "", ""}
-        << "the Url in skimora-engines.conf, \"127.0.0.1:8888\" is not an http or https address";
+        << "skimora-engines.conf: Url \"127.0.0.1:8888\" is not an http or https address";
     QTest::newRow("a name with a comma")
         << QByteArray("[Upstream]\nUrl=http://127.0.0.1:8888/\nHotBot=bing,google\n")
         << "http://127.0.0.1:8888/" << QStringList{"", "", "", "bing,google", "", "", ""}
-        << "skimora-engines.conf names \"bing,google\" for HotBot, which is no engine name (it "
-           "holds a comma or a control character)";
+        << "skimora-engines.conf: \"bing,google\" (HotBot) is no engine name";
 }
 
 void TestUpstreamSearch::settingsFile() {

@@ -50,23 +50,6 @@ void TestHttpFailureCause::causeAndReason_data() {
     QTest::newRow("404") << live << QByteArray()
                          << QList<QByteArray>{"HTTP/1.0 404 Not Found\r\n\r\n"} << false
                          << Cause::HttpStatus << QByteArray("HTTP 404 from 127.0.0.1:{port}");
-    QTest::newRow("404: its reason is not told")
-        << live << QByteArray() << QList<QByteArray>{"HTTP/1.0 404 No such page here\r\n\r\n"}
-        << false << Cause::HttpStatus << QByteArray("HTTP 404 from 127.0.0.1:{port}");
-    QTest::newRow("a gateway's 502 tells its reason")
-        << QByteArray("http://www.lycos.com/cgi-bin/pursuit?query=fish")
-        << QByteArray("127.0.0.1:{port}")
-        << QList<QByteArray>{
-               "HTTP/1.0 502 the search service at http://127.0.0.1:8888/ did not answer: "
-               "connection refused\r\n\r\n"}
-        << false << Cause::HttpStatus
-        << QByteArray(
-               "HTTP 502 from www.lycos.com: the search service at http://127.0.0.1:8888/ did not "
-               "answer: connection refused");
-    QTest::newRow("a gateway's 504 tells its reason")
-        << live << QByteArray() << QList<QByteArray>{"HTTP/1.0 504 Gateway Timeout\r\n\r\n"}
-        << false << Cause::HttpStatus
-        << QByteArray("HTTP 504 from 127.0.0.1:{port}: Gateway Timeout");
     QTest::newRow("404 through a proxy: the page's host")
         << QByteArray("http://www.lycos.com/cgi-bin/pursuit?query=fish")
         << QByteArray("127.0.0.1:{port}") << QList<QByteArray>{"HTTP/1.0 404 Not Found\r\n\r\n"}

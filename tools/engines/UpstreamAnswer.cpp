@@ -93,9 +93,7 @@ UpstreamAnswer readUpstreamAnswer(const QByteArray& body, std::string_view engin
     }
     if (error.error != QJsonParseError::NoError || !document.isObject() ||
         !answer.value(QLatin1String("results")).isArray()) {
-        out.failure = noService(service,
-                                "did not answer with its JSON search results (is json among "
-                                "the formats its settings allow?)");
+        out.failure = noService(service, "sent no JSON results (json not in its formats?)");
         return out;
     }
     if (const std::optional<std::string> why = unresponsive(answer, name)) {
@@ -122,8 +120,7 @@ UpstreamAnswer readUpstreamAnswer(const QByteArray& body, std::string_view engin
     }
     // An engine name the instance does not know makes searx ask its default engines instead.
     if (out.results == 0 && !results.isEmpty()) {
-        out.failure = noService(service, "answered from other engines than " + named +
-                                             " (is that the name of one of its engines?)");
+        out.failure = noService(service, "has no engine " + named);
         return out;
     }
     out.count = countOf(answer.value(QLatin1String("number_of_results")));

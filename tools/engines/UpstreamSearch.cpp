@@ -73,19 +73,22 @@ std::string failureOf(QNetworkReply* reply, const QByteArray& body, const Pendin
     const std::string http = "HTTP " + std::to_string(code);
     if (code >= 300 && code < 400) {
         const QByteArray to = reply->rawHeader("Location");
-        return at + " answered " + http + ", a move to " +
-               (to.isEmpty() ? std::string("nowhere") : utf8(QString::fromUtf8(to))) +
-               ": give its new address as Url";
+        return at + " moved to " +
+               (to.isEmpty() ? std::string("no address") : utf8(QString::fromUtf8(to))) + " (" +
+               http + ")";
     }
     // searx says what is wrong with a search in its JSON.
     const QJsonValue error = QJsonDocument::fromJson(body).object().value(QLatin1String("error"));
     if (error.isString()) {
-        return at + " refused the search (" + http + "): " + listedUpstreamText(error.toString());
+        return at + " refused the search: " + listedUpstreamText(error.toString());
     }
     const QString phrase =
         reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
-    return at + " answered " + http + (phrase.isEmpty() ? "" : " " + listedUpstreamText(phrase)) +
-           (code == 403 ? " (does it allow the json format?)" : "");
+    // SearXNG forbids a format its settings do not allow.
+    if (code == 403) {
+        return at + " answered " + http + " (json not in its formats?)";
+    }
+    return at + " answered " + http + (phrase.isEmpty() ? "" : " " + listedUpstreamText(phrase));
 }
 
 }  // namespace

@@ -61,25 +61,22 @@ UpstreamSettings parseUpstreamSettings(std::string_view text) {
     for (const EngineRow& row : kEngineTable) {
         std::string name = profileValue(text, kSection, row.gridName);
         if (!usableEngineName(name)) {
-            settings.fileProblem = std::string(kUpstreamSettingsName) + " names " + quoted(name) +
-                                   " for " + std::string(row.gridName) +
-                                   ", which is no engine name (it holds a comma or a control "
-                                   "character)";
+            settings.fileProblem = std::string(kUpstreamSettingsName) + ": " + quoted(name) + " (" +
+                                   std::string(row.gridName) + ") is no engine name";
         }
         settings.engine[row.id] = std::move(name);
     }
     const std::string url = profileValue(text, kSection, kUrlKey);
     if (url.empty()) {
         if (settings.mapsAny()) {
-            settings.urlProblem = std::string(kUpstreamSettingsName) +
-                                  " names engines but no Url of the search service";
+            settings.urlProblem = std::string(kUpstreamSettingsName) + " names engines but no Url";
         }
         return settings;
     }
     std::string why;
     settings.url = upstreamBaseUrl(url, &why);
     if (settings.url.isEmpty()) {
-        settings.urlProblem = "the Url in " + std::string(kUpstreamSettingsName) + ", " + why;
+        settings.urlProblem = std::string(kUpstreamSettingsName) + ": Url " + why;
     }
     return settings;
 }

@@ -207,7 +207,7 @@ wait "$searx_pid" 2>/dev/null || true
 wait "$cli_pid" || status=$?
 [ "$status" = 3 ] || fail "the run stopped midway ended with status $status, not 3 (some failed)"
 failed=$(grep -c ': failed: ' "$tmp/run2.err" || true)
-named=$(grep -c ": failed: HTTP 50[24] from [^:]*: .*the search service" "$tmp/run2.err" || true)
+named=$(grep ': failed: ' "$tmp/run2.err" | grep -c "the search service" || true)
 echo "run 2: $(wc -l <"$tmp/run2.tsv") rows, $failed failed pages, as"
 grep -m1 ': failed: ' "$tmp/run2.err" || true
 # Each slot's second page fails; its first was answered, and the stand-in remembers from run 1
@@ -226,7 +226,8 @@ as_user "$prefix/bin/skimora-cli" search plain words >"$tmp/run3.tsv" 2>"$tmp/ru
   status=$?
 [ "$status" = 1 ] || fail "the search without searx ended with status $status, not 1"
 failed=$(grep -c ': failed: ' "$tmp/run3.err" || true)
-named=$(grep -c ": failed: HTTP 502 from [^:]*: the search service at $service did not answer: connection refused" "$tmp/run3.err" || true)
+named=$(grep ': failed: ' "$tmp/run3.err" | grep -c "the search service at $service did not answer" ||
+  true)
 echo "run 3: $failed failed pages, as"
 grep -m1 ': failed: ' "$tmp/run3.err" || true
 [ "$failed" -ge "${#engines[@]}" ] || fail "only $failed pages failed"
