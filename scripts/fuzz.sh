@@ -17,7 +17,7 @@ cmake --build "$build" --parallel --target skimora_fuzzers
 readers="infoseek altavista excite hotbot lycos webcrawler yahoo"
 targets=""
 for r in $readers; do targets="$targets reader_$r"; done
-targets="$targets resultlist httpparser encodeurl textcuts acceptance"
+targets="$targets resultlist httpparser encodeurl textcuts acceptance upstream"
 
 seeds="$build/seeds"
 rm -rf "$seeds"
@@ -42,6 +42,9 @@ for t in $targets; do
     textcuts)
       cp tests/e2e/data/*.html "$seeds/$t/"
       dict=(-dict=fuzz/dict/readers.dict) ;;
+    upstream)
+      cp tests/engines/data/upstream/*.json "$seeds/$t/"
+      dict=(-dict=fuzz/dict/upstream.dict) ;;
   esac
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$build/fuzz/fuzz_$t" "$corpus" "$seeds/$t" "${dict[@]}" -max_total_time="$seconds" \

@@ -28,14 +28,6 @@ std::string localPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-// The file's text, or why it is not read ("" text for a missing file).
-struct SettingsText {
-    SettingsFile::State state = SettingsFile::State::Missing;
-    QString refusal;
-    QString reason;
-    std::string text;
-};
-
 // A file that is not read: why, after its name ("a folder, not a file"), and as a sentence of
 // its own ("it is a folder, not a file").
 void refuse(SettingsText& read, const QString& reason, const char* subject) {
@@ -44,7 +36,9 @@ void refuse(SettingsText& read, const QString& reason, const char* subject) {
     read.refusal = QLatin1String(subject) + reason;
 }
 
-SettingsText readText(const QString& path) {
+}  // namespace
+
+SettingsText readSettingsText(const QString& path) {
     PlainFileRead file = readPlainFile(localPath(path), kMaxSettingsFileSize, OverLimit::Refuse);
     SettingsText read;
     switch (file.outcome) {
@@ -73,6 +67,8 @@ SettingsText readText(const QString& path) {
     }
     return read;
 }
+
+namespace {
 
 [[noreturn]] void unableToWrite(const QString& path, const QString& reason = QString()) {
     QString message = QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(path);
@@ -137,7 +133,7 @@ ProxySettings SettingsFile::shown() const {
 }
 
 SettingsFile readSettingsFile(const QString& path) {
-    const SettingsText read = readText(path);
+    const SettingsText read = readSettingsText(path);
     SettingsFile file;
     file.state = read.state;
     file.refusal = read.refusal;
@@ -166,7 +162,7 @@ void writeProxySettings(const QString& path, const SettingsFile& read, const Pro
     if (read.state == SettingsFile::State::Refused) {
         unableToWrite(path, read.refusal);
     }
-    const SettingsText now = readText(path);
+    const SettingsText now = readSettingsText(path);
     if (now.state == SettingsFile::State::Refused) {
         unableToWrite(path, now.refusal);
     }

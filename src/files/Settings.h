@@ -53,6 +53,16 @@ struct SettingsFile {
 // Reads the settings file, whole, without ever waiting on a pipe or a device.
 SettingsFile readSettingsFile(const QString& path);
 
+// The text of a settings file read so, or why it was not read (State and refusal as in
+// SettingsFile; an empty text for a missing file): for any program's settings file.
+struct SettingsText {
+    SettingsFile::State state = SettingsFile::State::Missing;
+    QString refusal;
+    QString reason;  // Refused: why, after the file's name ("a folder, not a file")
+    std::string text;
+};
+SettingsText readSettingsText(const QString& path);
+
 // readSettingsFile(path).shown().
 ProxySettings readProxySettings(const QString& path);
 

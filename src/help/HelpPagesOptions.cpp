@@ -123,6 +123,25 @@ QWidget* HelpWindow::buildSetup() {
     b.text("A change takes effect with the next page Skimora fetches. The settings are kept for");
     b.text("the next time only when you leave Skimora with the Exit button or File > \"Exit\";");
     b.text("closing the window in another way keeps the settings you had before.");
+    b.gap();
+    b.text("To search the real web through your own searx or SearXNG instance, put a file");
+    b.text("named skimora-engines.conf in your configuration folder (~/.config), such as:");
+    b.example("[Upstream]");
+    b.example("Url=http://127.0.0.1:8888/");
+    b.example("Infoseek=duckduckgo");
+    b.example("AltaVista=bing");
+    b.example("Excite=brave");
+    b.example("HotBot=mojeek");
+    b.example("Lycos=qwant");
+    b.example("WebCrawler=wikipedia");
+    b.example("Yahoo=yahoo");
+    b.text("Url is your instance's address; each engine's line names the engine of your");
+    b.text("instance that answers in its place. These engines are only a suggestion: name any");
+    b.text("your instance has, and an engine you leave out keeps the bundled pages. Your");
+    b.text("instance must allow its JSON format: in SearXNG's settings.yml, add json to the");
+    b.text("formats under search (beside html) and restart it; searx 1.1 answers JSON as it");
+    b.text("is. The file is read when the local stand-in starts. A page your instance does not");
+    b.text("give fails, and the reason names your search service.");
     return t.panel;
 }
 

@@ -166,6 +166,7 @@ expected=(
   usr/share/mime/packages/$id.xml
   usr/share/man/man1/skimora.1.gz
   usr/share/man/man1/skimora-cli.1.gz
+  usr/share/man/man5/skimora-engines.5.gz
   usr/share/bash-completion/completions/skimora-cli
   usr/share/zsh/vendor-completions/_skimora-cli
   usr/share/fish/vendor_completions.d/skimora-cli.fish
@@ -222,6 +223,18 @@ for page in skimora skimora-cli; do
   zcat "$file" | grep -q 'dizorer\.tmp' || fail "$page(1) does not name the scratch file"
   zcat "$file" | grep -q 'skimora\\-engines' || fail "$page(1) does not name the stand-in"
 done
+
+# The stand-in's settings file has its page in section 5, as sound.
+file="$root/usr/share/man/man5/skimora-engines.5.gz"
+if [ -f "$file" ]; then
+  said=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$file" 2>&1 >/dev/null)
+  said+=$(zcat "$file" | groff -ww -z -b -man -Tutf8 2>&1)
+  [ -z "$said" ] || fail "the manual page skimora-engines(5) draws remarks: $said"
+  for section in NAME SYNOPSIS DESCRIPTION FORMAT EXAMPLE FILES; do
+    zcat "$file" | grep -qx "\.SH \"\?$section\"\?" || fail "skimora-engines(5) has no $section section"
+  done
+  zcat "$file" | grep -q 'skimora\\-engines\.conf' || fail "skimora-engines(5) does not name its file"
+fi
 
 # ---- `cmake --install` lays out the same files: under /usr with the settings in /etc/xdg, and
 # under any other prefix with them in PREFIX/etc/xdg.

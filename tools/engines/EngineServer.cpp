@@ -11,6 +11,7 @@
 #include "HttpRequest.h"
 #include "OwnSocket.h"
 #include "Responder.h"
+#include "UpstreamSearch.h"
 
 namespace skimora::engines {
 
@@ -19,11 +20,17 @@ namespace {
 // Bytes the socket buffers from the network ahead of reading.
 constexpr qint64 kReadBuffer = 64 * 1024;
 
-// One exchange: read the head, write the answer, close.
+// One exchange: read the head, write the answer (at once, or once the upstream has answered),
+// close.
 class Exchange : public QObject {
 public:
-    Exchange(QTcpSocket* socket, const Corpus& corpus, int seconds, QObject* parent)
-        : QObject(parent), socket_(socket), corpus_(corpus), seconds_(seconds) {
+    Exchange(QTcpSocket* socket, const Corpus& corpus, UpstreamSearch* upstream, int seconds,
+             QObject* parent)
+        : QObject(parent),
+          socket_(socket),
+          corpus_(corpus),
+          upstream_(upstream),
+          seconds_(seconds) {
         socket_->setParent(this);
         socket_->setReadBufferSize(kReadBuffer);
         connect(socket_, &QTcpSocket::readyRead, this, &Exchange::read);
@@ -42,7 +49,7 @@ public:
 
 private:
     void read() {
-        if (answered_) {
+        if (answered_ || waiting_) {
             socket_->readAll();  // whatever follows the head is not wanted
             return;
         }
@@ -52,9 +59,17 @@ private:
         const std::string_view bytes(received_.constData(),
                                      static_cast<std::size_t>(received_.size()));
         if (const auto length = requestHeadLength(bytes); length && *length <= kMaxRequestHead) {
-            respond(answerRequest(corpus_, bytes.substr(0, *length)));
+            ask(bytes.substr(0, *length));
         } else if (received_.size() > static_cast<qint64>(kMaxRequestHead)) {
             respond(errorAnswer(400, "Bad Request", "The request head is longer than 16 KiB."));
+        }
+    }
+
+    void ask(std::string_view head) {
+        const auto answerLater = [this](const std::string& answer) { respond(answer); };
+        waiting_ = upstream_ && upstream_->answerLater(head, this, answerLater);
+        if (!waiting_) {
+            respond(answerRequest(corpus_, head));
         }
     }
 
@@ -62,6 +77,13 @@ private:
         if (answered_) {
             socket_->abort();
             deleteLater();
+            return;
+        }
+        if (waiting_) {
+            respond(upstreamFailureAnswer(
+                "no answer from the search service within " + std::to_string(seconds_) + " seconds",
+                true));
+            deadline_.start(seconds_ * 1000);
             return;
         }
         respond(errorAnswer(
@@ -72,6 +94,9 @@ private:
     }
 
     void respond(const std::string& answer) {
+        if (answered_) {
+            return;
+        }
         answered_ = true;
         received_.clear();
         socket_->write(answer.data(), static_cast<qint64>(answer.size()));
@@ -95,9 +120,11 @@ private:
 
     QTcpSocket* socket_;
     const Corpus& corpus_;
+    UpstreamSearch* upstream_;
     int seconds_;
     QByteArray received_;
     QTimer deadline_;
+    bool waiting_ = false;  // for the upstream's answer
     bool answered_ = false;
     bool closing_ = false;
 };
@@ -207,7 +234,7 @@ void EngineServer::takeConnection(QTcpSocket* socket) {
     }
     ++open_;
     idleTimer_.stop();
-    auto* exchange = new Exchange(socket, corpus_, connectionSeconds_, this);
+    auto* exchange = new Exchange(socket, corpus_, upstream_, connectionSeconds_, this);
     connect(exchange, &QObject::destroyed, this, &EngineServer::connectionEnded);
 }
 

@@ -12,6 +12,8 @@ class QTcpSocket;
 
 namespace skimora::engines {
 
+class UpstreamSearch;
+
 // Answers as all seven engines on one loopback port or one Unix-domain socket, one request per
 // connection, on the thread's event loop. Every connection has bounded input and a deadline,
 // so no client can hold it up or make it grow. On a socket it serves only programs of its own
@@ -45,6 +47,10 @@ public:
     // Emits idle() once no connection has been open for this long; 0 (the default) never.
     void setIdleLimit(int ms);
 
+    // Answers the slots it maps from the user's own search service; the rest, and every
+    // request with none set, from the corpus.
+    void setUpstream(UpstreamSearch* upstream) { upstream_ = upstream; }
+
 signals:
     void idle();
 
@@ -56,6 +62,7 @@ private:
     void idleTimeUp();
 
     const Corpus& corpus_;
+    UpstreamSearch* upstream_ = nullptr;
     int connectionSeconds_;
     QTcpServer server_;
     int socketFd_ = -1;

@@ -60,43 +60,60 @@ std::optional<Destination> destinationOf(const HttpRequest& request) {
 
 std::string errorAnswer(int status, std::string_view reason, std::string_view detail) {
     const std::string title = std::to_string(status) + " " + std::string(reason);
-    return answer(title, "<html><head><title>" + title + "</title></head>\n<body><h1>" + title +
+    const std::string shown = htmlText(title);
+    return answer(title, "<html><head><title>" + shown + "</title></head>\n<body><h1>" + shown +
                              "</h1>\n<p>" + htmlText(detail) + "\n</body></html>\n");
 }
 
-std::string answerRequest(const Corpus& corpus, std::string_view head) {
+AskedPage readAskedPage(std::string_view head) {
     if (head.size() > kMaxRequestHead) {
-        return errorAnswer(400, "Bad Request", "The request head is longer than 16 KiB.");
+        return {{}, errorAnswer(400, "Bad Request", "The request head is longer than 16 KiB.")};
     }
     const ParsedRequest parsed = parseRequestHead(head);
     if (!parsed.request) {
-        return errorAnswer(400, "Bad Request", parsed.error);
+        return {{}, errorAnswer(400, "Bad Request", parsed.error)};
     }
     const HttpRequest& request = *parsed.request;
     if (request.method != "GET") {
-        return errorAnswer(400, "Bad Request",
-                           "Only GET is answered here, not " + request.method + ".");
+        return {{},
+                errorAnswer(400, "Bad Request",
+                            "Only GET is answered here, not " + request.method + ".")};
     }
     const std::optional<Destination> destination = destinationOf(request);
     if (!destination) {
-        return errorAnswer(400, "Bad Request",
-                           "The request target is neither a path nor an http:// address.");
+        return {{},
+                errorAnswer(400, "Bad Request",
+                            "The request target is neither a path nor an http:// address.")};
     }
     if (destination->host.empty()) {
-        return errorAnswer(400, "Bad Request", "The request names no host.");
+        return {{}, errorAnswer(400, "Bad Request", "The request names no host.")};
     }
     const std::optional<EngineId> engine = engineForHost(destination->host);
     if (!engine) {
-        return errorAnswer(400, "Bad Request",
-                           "No search engine answers here as " + destination->host + ".");
+        return {{},
+                errorAnswer(400, "Bad Request",
+                            "No search engine answers here as " + destination->host + ".")};
     }
-    const std::optional<EngineRequest> asked = readEngineRequest(*engine, destination->target);
+    std::optional<EngineRequest> asked = readEngineRequest(*engine, destination->target);
     if (!asked) {
-        return errorAnswer(404, "Not Found",
-                           std::string(gridName(*engine)) + " has no page " + destination->target +
-                               "; it answers its search requests only.");
+        return {{},
+                errorAnswer(404, "Not Found",
+                            std::string(gridName(*engine)) + " has no page " + destination->target +
+                                "; it answers its search requests only.")};
     }
-    return answer("200 OK", renderResultsPage(searchEngine(corpus, *asked)));
+    return {std::move(asked), {}};
+}
+
+std::string pageAnswer(const std::string& page) {
+    return answer("200 OK", page);
+}
+
+std::string answerRequest(const Corpus& corpus, std::string_view head) {
+    const AskedPage asked = readAskedPage(head);
+    if (!asked.request) {
+        return asked.refusal;
+    }
+    return pageAnswer(renderResultsPage(searchEngine(corpus, *asked.request)));
 }
 
 }  // namespace skimora::engines

@@ -12,12 +12,15 @@
 #include "ShutdownWatch.h"
 #include "SocketFile.h"
 #include "StandInProbe.h"
+#include "UpstreamSearch.h"
 
 using skimora::engines::Corpus;
 using skimora::engines::EngineServer;
 using skimora::engines::PidFile;
 using skimora::engines::ShutdownWatch;
 using skimora::engines::SocketFile;
+using skimora::engines::UpstreamSearch;
+using skimora::engines::UpstreamSettings;
 
 namespace {
 
@@ -28,6 +31,32 @@ constexpr int kProbeMs = 5000;
 int fail(const QString& message) {
     std::fprintf(stderr, "skimora-engines: %s\n", qPrintable(message));
     return 1;
+}
+
+// The slots the user's skimora-engines.conf maps to a search service, its Url replaced by
+// --upstream's where that is given. Nullopt, with the reason in `why`, when --upstream cannot
+// be used; a problem of the file itself fails the pages it maps, so that it is seen.
+std::optional<UpstreamSettings> upstreamSettings(const QCommandLineParser& parser,
+                                                 const QCommandLineOption& option, QString* why) {
+    const QString path = skimora::engines::upstreamSettingsPath();
+    UpstreamSettings settings = skimora::engines::readUpstreamSettings(path);
+    if (!parser.isSet(option)) {
+        return settings;
+    }
+    std::string problem;
+    settings.url = skimora::engines::upstreamBaseUrl(parser.value(option).toStdString(), &problem);
+    if (settings.url.isEmpty()) {
+        *why = "--upstream: " + QString::fromStdString(problem);
+        return std::nullopt;
+    }
+    if (!settings.mapsAny()) {
+        *why = "--upstream: " + path +
+               " maps no engine to one of the search service's (Infoseek=NAME ... in "
+               "[Upstream])";
+        return std::nullopt;
+    }
+    settings.urlProblem.clear();  // the file's own Url is not used
+    return settings;
 }
 
 }  // namespace
@@ -52,8 +81,12 @@ int main(int argc, char* argv[]) {
         "idle-exit", "Exit once no request has come for this many minutes.", "MINUTES");
     const QCommandLineOption pidFileOption(
         "pid-file", "Keep this process's id in FILE while it serves.", "FILE");
-    parser.addOptions(
-        {portOption, socketOption, corpusOption, parentOption, idleOption, pidFileOption});
+    const QCommandLineOption upstreamOption(
+        "upstream",
+        "Answer the engines skimora-engines.conf maps from the searx or SearXNG instance at URL.",
+        "URL");
+    parser.addOptions({portOption, socketOption, corpusOption, parentOption, idleOption,
+                       pidFileOption, upstreamOption});
     parser.process(app);
     if (parser.isSet(portOption) && parser.isSet(socketOption)) {
         return fail("--port and --socket exclude each other");
@@ -96,6 +129,16 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "skimora-engines: %zu corpus lines left out\n", corpus.skipped());
     }
 
+    QString upstreamWhy;
+    const std::optional<UpstreamSettings> upstream =
+        upstreamSettings(parser, upstreamOption, &upstreamWhy);
+    if (!upstream) {
+        return fail(upstreamWhy);
+    }
+    if (!upstream->problem().empty()) {
+        std::fprintf(stderr, "skimora-engines: %s\n", upstream->problem().c_str());
+    }
+
     ShutdownWatch watch;
     if (parentPid > 0) {
         watch.watchParent(parentPid);
@@ -103,6 +146,10 @@ int main(int argc, char* argv[]) {
     // Outlives the server, which watches its descriptor.
     std::optional<SocketFile> socketFile;
     EngineServer server(corpus);
+    UpstreamSearch search(*upstream);
+    if (upstream->mapsAny()) {
+        server.setUpstream(&search);
+    }
     if (parser.isSet(socketOption)) {
         socketFile.emplace(parser.value(socketOption));
         QString why;
