@@ -159,11 +159,21 @@ private slots:
     void cleanupTestCase();
 
 private:
+    QTemporaryDir configHome_;
     QProcess engines_;
     quint16 port_ = 0;
 };
 
 void EngineServerTest::initTestCase() {
+    // The stand-ins started here answer from their corpus, whoever runs them and whatever
+    // search service the person running the tests has set up: their configuration folder is
+    // an empty one that any user may pass through.
+    QVERIFY(configHome_.isValid());
+    QVERIFY(QFile::setPermissions(configHome_.path(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                      QFileDevice::ExeOther));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome_.path()));
     port_ = startEngines(engines_);
     QVERIFY2(port_ != 0, engines_.readAllStandardError().constData());
 }

@@ -60,8 +60,8 @@ cleanup() {
   for pid in "${started_pids[@]}"; do
     kill "$pid" 2>/dev/null || true
   done
-  if [ -s "$tmp/home/run/skimora-engines.pid" ]; then
-    started_pids+=("$(cat "$tmp/home/run/skimora-engines.pid")")
+  if [ -s "$tmp/home/run/skimora/skimora-engines.pid" ]; then
+    started_pids+=("$(cat "$tmp/home/run/skimora/skimora-engines.pid")")
     kill "${started_pids[-1]}" 2>/dev/null || true
   fi
   for pid in "${started_pids[@]}"; do
@@ -137,7 +137,7 @@ status=0
 as_user "$prefix/bin/skimora-cli" search -o "$tmp/list.skz" text editor >"$tmp/run1.tsv" \
   2>"$tmp/run1.err" || status=$?
 [ "$status" = 0 ] || { cat "$tmp/run1.err"; fail "the search ended with status $status"; }
-[ -s "$home/run/skimora-engines.pid" ] || fail "skimora-cli started no stand-in"
+[ -s "$home/run/skimora/skimora-engines.pid" ] || fail "skimora-cli started no stand-in"
 
 python3 - "$log" "$tmp/run1.tsv" "$tmp/list.skz" "${engines[@]}" -- "${queries[@]}" <<'EOF' ||
 import json, sys
