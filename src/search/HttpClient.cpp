@@ -286,6 +286,23 @@ bool madeByProxy(const HttpResponseParser& answer) {
     return gatewayStatus && answer.field("Via") == nullptr;
 }
 
+// ": " and the answer's reason phrase where it says more than its status's stock phrase
+// does: tinyproxy's "Unable to connect to upstream proxy", or the stand-in's word on the search
+// service it could not ask; "" otherwise.
+std::string ownWords(const HttpResponseParser& answer) {
+    static constexpr std::pair<int, std::string_view> kStock[] = {{500, "Internal Server Error"},
+                                                                  {502, "Bad Gateway"},
+                                                                  {503, "Service Unavailable"},
+                                                                  {504, "Gateway Timeout"}};
+    const std::string& reason = answer.reason();
+    for (const auto& [status, stock] : kStock) {
+        if (status == answer.statusCode() && equalsIgnoringCase(reason, stock)) {
+            return {};
+        }
+    }
+    return reason.empty() ? std::string() : ": " + clipped(reason);
+}
+
 // The proxy's own refusal in the fewest plain words.
 std::string proxyRefusalGist(const HttpResponseParser& answer, const std::string& proxy,
                              const std::string& page) {
@@ -299,7 +316,7 @@ std::string proxyRefusalGist(const HttpResponseParser& answer, const std::string
         case 502:
         case 503:
         case 504:
-            return named + " could not reach " + page;
+            return named + " could not reach " + page + ownWords(answer);
         default:
             return named + " answered " + statusText(answer);
     }
@@ -565,8 +582,7 @@ void HttpClient::connectionFailed(Exchange& ex, TcpConnection::Failure failure,
 HttpRequestFailure HttpClient::connectionFailure(const Exchange& ex, TcpConnection::Failure failure,
                                                  const std::string& detail) {
     using Cause = HttpRequestFailure::Cause;
-    const std::string where =
-        ex.socketPath.empty() ? hostAndPort(ex.host, ex.port) : ex.socketPath;
+    const std::string where = ex.socketPath.empty() ? hostAndPort(ex.host, ex.port) : ex.socketPath;
     // Through a proxy, the connection is the proxy's.
     const bool proxy = ex.viaProxy;
     switch (failure) {

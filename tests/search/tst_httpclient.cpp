@@ -505,12 +505,14 @@ void TestHttpClient::proxysOwnAnswer_data() {
     QTest::newRow("tinyproxy cannot connect")
         << "HTTP/1.0 500 Unable to connect\r\n" + tinyproxy + "\r\n"
         << true << true << "HTTP 500 Unable to connect from the proxy {proxy}" + askedFor
-        << QByteArray("the proxy {proxy} could not reach www.webcrawler.com");
+        << QByteArray("the proxy {proxy} could not reach www.webcrawler.com: Unable to connect");
     QTest::newRow("tinyproxy cannot reach its upstream proxy")
         << "HTTP/1.0 502 Unable to connect to upstream proxy\r\n" + tinyproxy + "\r\n"
         << true << true
         << "HTTP 502 Unable to connect to upstream proxy from the proxy {proxy}" + askedFor
-        << QByteArray("the proxy {proxy} could not reach www.webcrawler.com");
+        << QByteArray(
+               "the proxy {proxy} could not reach www.webcrawler.com: Unable to connect to "
+               "upstream proxy");
     QTest::newRow("tinyproxy denies access")
         << "HTTP/1.0 403 Access denied\r\n" + tinyproxy + "\r\n"
         << true << true << "HTTP 403 Access denied from the proxy {proxy}" + askedFor
