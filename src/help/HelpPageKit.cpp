@@ -97,6 +97,13 @@ QLabel* makeHelpHeading(const QString& text, int pixelSize, const QString& name,
     return label;
 }
 
+// ---- HelpPage
+
+QString HelpPage::title() const {
+    const auto* heading = findChild<HelpHeading*>();
+    return heading ? heading->text().simplified() : QString();
+}
+
 // ---- HelpParagraph
 
 HelpParagraph::HelpParagraph(QWidget* parent) : QWidget(parent), lines_(new QVBoxLayout(this)) {
@@ -223,7 +230,7 @@ bool HelpTextBox::event(QEvent* event) {
 // ---- HelpTopic
 
 HelpTopic makeHelpTopic(const HelpTopicNames& names, const QString& heading) {
-    auto* panel = new QWidget;
+    auto* panel = new HelpPage;
     panel->setObjectName(QString::fromLatin1(names.panel));
 
     auto* page = new QVBoxLayout(panel);
