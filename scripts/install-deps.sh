@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Skimora needs to build, run and test: among them rsvg-convert
 # (librsvg2-bin), which draws the icons, what the package test checks with (lintian, man,
-# groff; git, whose last commit dates a reproducible build), and the shells whose completion
-# for skimora-cli the tests load (bash-completion, zsh, fish).
+# groff; git, whose last commit dates a reproducible build), the shells whose completion
+# for skimora-cli the tests load (bash-completion, zsh, fish), and the desktop's accessibility
+# bus that tst_screenreader_events runs on (tests/support/atspi-session.sh).
 set -euo pipefail
 
 packages=(
@@ -17,6 +18,8 @@ packages=(
   dpkg-dev file desktop-file-utils appstream shared-mime-info
   git librsvg2-bin man-db groff-base lintian
   bash-completion zsh fish
+  # tests/support/atspi-session.sh: a session bus of its own, and the accessibility bus on it
+  dbus-daemon dbus-bin at-spi2-core
 )
 
 missing=()
