@@ -217,11 +217,11 @@ HelpTextBox::HelpTextBox(QWidget* parent) : QScrollArea(parent) {
 bool HelpTextBox::event(QEvent* event) {
     const bool done = QScrollArea::event(event);
     if (event->type() == QEvent::Paint && hasFocus()) {
-        // Drawn over the frame, where the style draws no mark of its own.
+        // Drawn over the frame, where the style draws no mark of its own; the style finds the
+        // colours on either side of it, the box's and the page's.
         QStylePainter painter(this);
         QStyleOptionFocusRect option;
         option.initFrom(this);
-        option.backgroundColor = palette().color(QPalette::Window);
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
     }
     return done;

@@ -85,11 +85,11 @@ void LinkLabel::paintEvent(QPaintEvent* event) {
     if (!hasFocus()) {
         return;
     }
-    // A label draws no focus mark of its own; keyboard users need to see where they are.
+    // A label draws no focus mark of its own; keyboard users need to see where they are. The
+    // style finds the ground the label stands on.
     QStylePainter painter(this);
     QStyleOptionFocusRect option;
     option.initFrom(this);
-    option.backgroundColor = palette().color(backgroundRole());
     painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
 }
 
