@@ -43,13 +43,16 @@ inline double textContrastNeeded(const QFont& font) {
     return px >= 24.0 || (font.bold() && px >= 18.66) ? 3.0 : 4.5;
 }
 
-// The colour most pixels of the area have, and how many have it.
-inline std::pair<QColor, int> commonestColor(const QImage& image, const QRect& area) {
+// The colour most of the pixels of the area that `counted` takes have, and how many have it.
+template <typename Counted>
+std::pair<QColor, int> commonestColorOf(const QImage& image, const QRect& area, Counted counted) {
     QHash<QRgb, int> counts;
     const QRect inside = area & image.rect();
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         for (int x = inside.left(); x <= inside.right(); ++x) {
-            ++counts[image.pixel(x, y)];
+            if (counted(x, y)) {
+                ++counts[image.pixel(x, y)];
+            }
         }
     }
     QRgb best = 0;
@@ -61,6 +64,11 @@ inline std::pair<QColor, int> commonestColor(const QImage& image, const QRect& a
         }
     }
     return {QColor::fromRgb(best), most};
+}
+
+// The colour most pixels of the area have, and how many have it.
+inline std::pair<QColor, int> commonestColor(const QImage& image, const QRect& area) {
+    return commonestColorOf(image, area, [](int, int) { return true; });
 }
 
 // The background a label's text is drawn on: the colour most of its pixels have.

@@ -115,24 +115,8 @@ void checkLabels(QWidget* window, const QString& where) {
 // the tab page, the panel or the window that the style paints there.
 QColor standingGround(const QImage& image, const QRect& area) {
     constexpr int kRing = 2;
-    QHash<QRgb, int> counts;
     const QRect outer = area.adjusted(-kRing, -kRing, kRing, kRing);
-    for (int y = outer.top(); y <= outer.bottom(); ++y) {
-        for (int x = outer.left(); x <= outer.right(); ++x) {
-            if (!area.contains(x, y) && image.rect().contains(x, y)) {
-                ++counts[image.pixel(x, y)];
-            }
-        }
-    }
-    QRgb best = 0;
-    int most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            best = it.key();
-        }
-    }
-    return QColor::fromRgb(best);
+    return commonestColorOf(image, outer, [&](int x, int y) { return !area.contains(x, y); }).first;
 }
 
 bool isTextBox(const QWidget* w) {
