@@ -4,9 +4,10 @@
 # groff; git, whose last commit dates a reproducible build; iproute2, which brings up the
 # loopback of the network namespaces the test with two users and the searx test run in), the
 # shells whose completion for skimora-cli the tests load (bash-completion, zsh, fish), openssl
-# for the certificates of the stand-in's https test, and searx itself, which the searx test
-# runs (only that test needs it: where it cannot be installed, the test says so and is
-# skipped).
+# for the certificates of the stand-in's https test, the desktop's accessibility bus that
+# tst_screenreader_events runs on (tests/support/atspi-session.sh), and searx itself, which the
+# searx test runs (only that test needs it: where it cannot be installed, the test says so and
+# is skipped).
 set -euo pipefail
 
 packages=(
@@ -22,6 +23,8 @@ packages=(
   git librsvg2-bin man-db groff-base lintian iproute2
   bash-completion zsh fish
   openssl
+  # tests/support/atspi-session.sh: a session bus of its own, and the accessibility bus on it
+  dbus-daemon dbus-bin at-spi2-core
 )
 optional=(searx)
 

@@ -1,5 +1,6 @@
 #include "ButtonPictures.h"
 
+#include <QApplication>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "ReadableColor.h"
+#include "WidgetGround.h"
 
 namespace skimora {
 
@@ -18,8 +20,14 @@ void drawPicture(QPainter& p, ButtonPicture which, bool enabled, const QPalette&
     // Lines and shapes are no text: 3:1 against the button, a little more for the shades a style
     // paints it in.
     constexpr double kShape = 3.3;
+    // The style shades a button's face from its palette colour, lighter on a dark palette.
+    QList<QColor> grounds{palette.color(QPalette::Button)};
+    grounds << buttonFaceShades(QApplication::style(), palette, QSize(32, 24));
     const auto readable = [&](const QColor& c) {
-        return readableOnPanels(c, palette, kShape, palette.color(QPalette::Button));
+        const QColor onFace = readableOnAll(c, grounds, kShape);
+        return onFace.isValid()
+                   ? onFace
+                   : readableOnPanels(c, palette, kShape, palette.color(QPalette::Button));
     };
     const QColor ink = readable(enabled ? QColor(0, 0, 128) : QColor(150, 150, 150));
     const QColor accent = readable(enabled ? QColor(200, 0, 0) : QColor(170, 170, 170));

@@ -20,7 +20,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStyleOptionTabWidgetFrame>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -44,6 +43,7 @@
 #include "ResultListView.h"
 #include "SearchBox.h"
 #include "StandInLauncher.h"
+#include "WidgetGround.h"
 
 namespace skimora {
 
@@ -62,21 +62,6 @@ void setTextColor(QWidget* w, const QColor& color, const QColor& ground) {
     p.setColor(QPalette::WindowText,
                readableColor(color, ground, neededContrast(w->font()) * kTextMargin));
     w->setPalette(p);
-}
-
-// The colour the style fills a tab page with. It need not be the window's: Fusion paints the
-// pages lighter, much lighter on a dark palette.
-QColor tabPageGround(const QTabWidget* tabs) {
-    QStyleOptionTabWidgetFrame option;
-    option.initFrom(tabs);
-    option.rect = QRect(0, 0, 48, 48);
-    option.shape = QTabBar::RoundedNorth;
-    QImage page(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
-    page.fill(tabs->palette().color(QPalette::Window));
-    QPainter painter(&page);
-    tabs->style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, tabs);
-    painter.end();
-    return page.pixelColor(option.rect.center());
 }
 
 QLabel* makeLabel(const QString& text, QWidget* parent, const char* name = nullptr) {
@@ -328,7 +313,7 @@ QWidget* MainWindow::buildControlPanel() {
     optionTabs_ = new QTabWidget(controlPanel_);
     optionTabs_->setObjectName(QStringLiteral("AssPage"));
     optionTabs_->setMinimumSize(scaled(QSize(652, 170)));
-    pageGround_ = tabPageGround(optionTabs_);
+    pageGround_ = tabPageColor(optionTabs_);
     optionTabs_->addTab(buildSearchTab(), QStringLiteral("&Search"));
     optionTabs_->addTab(buildAdvancedTab(), QStringLiteral("A&dvanced"));
     optionTabs_->addTab(buildSetupTab(), QStringLiteral("Se&tup"));

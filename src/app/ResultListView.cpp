@@ -1,6 +1,7 @@
 #include "ResultListView.h"
 
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -89,6 +90,62 @@ void ResultListView::keyPressEvent(QKeyEvent* event) {
         }
     }
     QTableView::keyPressEvent(event);
+}
+
+void ResultListView::focusInEvent(QFocusEvent* event) {
+    // A click makes the cell under the mouse the current one itself.
+    if (event->reason() != Qt::MouseFocusReason) {
+        moveCurrentCellIntoSight();
+    }
+    QTableView::focusInEvent(event);
+}
+
+void ResultListView::moveCurrentCellIntoSight() {
+    if (!model() || !selectionModel() || model()->rowCount(rootIndex()) == 0 ||
+        model()->columnCount(rootIndex()) == 0) {
+        return;
+    }
+    const QRect view = viewport()->rect();
+    const QModelIndex current = currentIndex();
+    const auto rowInSight = [&](int row) {
+        const int top = rowViewportPosition(row);
+        return top >= 0 && top + rowHeight(row) <= view.height();
+    };
+    const auto columnInSight = [&](int column) {
+        const int left = columnViewportPosition(column);
+        return !isColumnHidden(column) && left < view.width() && left + columnWidth(column) > 0;
+    };
+    if (current.isValid() && rowInSight(current.row()) && columnInSight(current.column())) {
+        return;
+    }
+    // The rows wholly in view, and of them the one nearest to the current cell.
+    int first = rowAt(0);
+    int last = rowAt(view.height() - 1);
+    if (first < 0) {
+        return;
+    }
+    if (last < 0) {
+        last = model()->rowCount(rootIndex()) - 1;
+    }
+    if (!rowInSight(first) && first < last) {
+        ++first;
+    }
+    if (!rowInSight(last) && last > first) {
+        --last;
+    }
+    const int row = current.isValid() ? std::clamp(current.row(), first, last) : first;
+    int column = current.isValid() ? current.column() : -1;
+    if (column < 0 || !columnInSight(column)) {
+        const int leftmost = columnAt(0);
+        const int rightmost = columnAt(view.width() - 1);
+        column = (column > rightmost && rightmost >= 0) ? rightmost : std::max(leftmost, 0);
+    }
+    // Without the scroll a new current cell brings: the view stays as the user left it.
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
+    selectionModel()->setCurrentIndex(model()->index(row, column, rootIndex()),
+                                      QItemSelectionModel::NoUpdate);
+    setAutoScroll(scrolls);
 }
 
 void ResultListView::resizeEvent(QResizeEvent* event) {

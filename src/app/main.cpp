@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "HelpWindow.h"
 #include "MainWindow.h"
+#include "ProgramAccessibility.h"
 #include "ProgramStyle.h"
 #include "StandardStreams.h"
 #include "WindowSystemStart.h"
@@ -60,7 +61,8 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);  // the main window's close ends the program
     // The window's id for the desktop, so that its entry and icon are found for it.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.skimora.Skimora"));
-    skimora::useProgramStyle();  // before any window is built
+    skimora::useProgramStyle();          // before any window is built
+    skimora::useProgramAccessibility();  // likewise
 
     skimora::MainWindow form;
     skimora::HelpWindow help;  // hidden until Help > Contents

@@ -54,6 +54,20 @@ private:
     HelpParagraph* paragraph() const { return static_cast<HelpParagraph*>(widget()); }
 };
 
+// A page, named by its heading.
+class PageAccessible : public QAccessibleWidget {
+public:
+    explicit PageAccessible(HelpPage* page) : QAccessibleWidget(page, QAccessible::PropertyPage) {}
+
+    QString text(QAccessible::Text t) const override {
+        const QString own = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && own.isEmpty()) {
+            return static_cast<HelpPage*>(widget())->title();
+        }
+        return own;
+    }
+};
+
 QAccessibleInterface* helpAccessible(const QString& className, QObject* object) {
     // Asked for each class of an object from the most derived up: answering for the class itself
     // only leaves every other object to Qt.
@@ -64,6 +78,9 @@ QAccessibleInterface* helpAccessible(const QString& className, QObject* object) 
         // Qt's interface for a plain widget says "client area", a mere filler to screen readers,
         // even for a top-level window: the help window is a window, named by its caption.
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    }
+    if (is(HelpPage::staticMetaObject)) {
+        return new PageAccessible(static_cast<HelpPage*>(object));
     }
     if (is(HelpHeading::staticMetaObject)) {
         return new RoleLabelAccessible(static_cast<QLabel*>(object), QAccessible::Heading);

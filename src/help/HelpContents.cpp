@@ -12,7 +12,7 @@
 namespace skimora {
 
 QWidget* HelpWindow::buildContents() {
-    auto* panel = new QWidget;
+    auto* panel = new HelpPage;
     panel->setObjectName(QStringLiteral("HPanel0"));
     const QColor background = panel->palette().color(QPalette::Window);
     // Scrolls only where a large font makes the entries outgrow the window; the entries take

@@ -97,6 +97,13 @@ QLabel* makeHelpHeading(const QString& text, int pixelSize, const QString& name,
     return label;
 }
 
+// ---- HelpPage
+
+QString HelpPage::title() const {
+    const auto* heading = findChild<HelpHeading*>();
+    return heading ? heading->text().simplified() : QString();
+}
+
 // ---- HelpParagraph
 
 HelpParagraph::HelpParagraph(QWidget* parent) : QWidget(parent), lines_(new QVBoxLayout(this)) {
@@ -210,11 +217,11 @@ HelpTextBox::HelpTextBox(QWidget* parent) : QScrollArea(parent) {
 bool HelpTextBox::event(QEvent* event) {
     const bool done = QScrollArea::event(event);
     if (event->type() == QEvent::Paint && hasFocus()) {
-        // Drawn over the frame, where the style draws no mark of its own.
+        // Drawn over the frame, where the style draws no mark of its own; the style finds the
+        // colours on either side of it, the box's and the page's.
         QStylePainter painter(this);
         QStyleOptionFocusRect option;
         option.initFrom(this);
-        option.backgroundColor = palette().color(QPalette::Window);
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
     }
     return done;
@@ -223,7 +230,7 @@ bool HelpTextBox::event(QEvent* event) {
 // ---- HelpTopic
 
 HelpTopic makeHelpTopic(const HelpTopicNames& names, const QString& heading) {
-    auto* panel = new QWidget;
+    auto* panel = new HelpPage;
     panel->setObjectName(QString::fromLatin1(names.panel));
 
     auto* page = new QVBoxLayout(panel);

@@ -30,6 +30,17 @@ QFont helpLineFont(HelpLineStyle style);
 // The green of the link words, readable on the background they stand on.
 QColor helpLinkColor(const QColor& background, const QFont& font);
 
+// One page of the help window. To screen readers a page named by its heading: when the focus
+// comes to a control of a page it was not on, they name the page as the control's new place.
+class HelpPage : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    // The text of its heading.
+    QString title() const;
+};
+
 // A page's blue bold heading; to screen readers a heading.
 class HelpHeading : public QLabel {
     Q_OBJECT

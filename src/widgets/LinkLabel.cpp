@@ -85,7 +85,8 @@ void LinkLabel::paintEvent(QPaintEvent* event) {
     if (!hasFocus()) {
         return;
     }
-    // A label draws no focus mark of its own; keyboard users need to see where they are.
+    // A label draws no focus mark of its own; keyboard users need to see where they are. The
+    // style finds the ground the label stands on.
     paintFocusMark(this);
 }
 

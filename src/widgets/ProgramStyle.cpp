@@ -1,7 +1,9 @@
 #include "ProgramStyle.h"
 
 #include <qdrawutil.h>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QIcon>
 #include <QImageReader>
@@ -9,14 +11,18 @@
 #include <QPixmap>
 #include <QPolygonF>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QStylePainter>
+#include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "DesktopScale.h"
 #include "ReadableColor.h"
+#include "WidgetGround.h"
 
 namespace skimora {
 
@@ -56,6 +62,95 @@ QPixmap fusionGroupBoxPicture() {
     return QPixmap::fromImage(reader.read());
 }
 
+// Lines and shapes that are no text: 3:1 against what is next to them, a little more for the
+// shades a style paints near them.
+constexpr double kMarkContrast = 3.3;
+// Outlines drawn in one colour, whole pixels: 3:1 with a margin for rounding.
+constexpr double kBorderContrast = 3.1;
+
+// How Fusion shades the outlines of these controls from the palette's window colour.
+QColor fusionOutline(QStyle::PrimitiveElement element, const QColor& window) {
+    switch (element) {
+        case QStyle::PE_IndicatorRadioButton:
+            return window.darker(150);
+        case QStyle::PE_IndicatorCheckBox:
+            return window.darker(140).lighter(110);
+        default:  // text boxes, buttons
+            return window.darker(140);
+    }
+}
+
+// The colour of the outline's faintest pixels on the ground. Boxes' outlines lie on whole pixels;
+// a radio button's circle is smoothed, and where it runs aslant its pixels are a mix of it and
+// the ground: taken at 85 % of its colour.
+QColor drawnOutline(QStyle::PrimitiveElement element, const QColor& outline, const QColor& ground) {
+    if (element != QStyle::PE_IndicatorRadioButton) {
+        return outline;
+    }
+    constexpr double kCover = 0.85;
+    const auto mix = [](int a, int b) {
+        return static_cast<int>(std::lround(kCover * a + (1 - kCover) * b));
+    };
+    return QColor(mix(outline.red(), ground.red()), mix(outline.green(), ground.green()),
+                  mix(outline.blue(), ground.blue()));
+}
+
+// The window colour, of the palette's own hue, from which Fusion shades an outline that stands
+// out from the ground: the palette's own where its outline does, else the nearest that does.
+QColor windowForOutline(QStyle::PrimitiveElement element, const QColor& window,
+                        const QColor& ground) {
+    const auto clear = [&](const QColor& w) {
+        return contrastRatio(drawnOutline(element, fusionOutline(element, w), ground), ground) >=
+               kBorderContrast;
+    };
+    if (clear(window)) {
+        return window;
+    }
+    // The outline goes darker on a light ground, lighter on a dark one; its luminance grows with
+    // the window's lightness.
+    const bool darker = contrastRatio(Qt::black, ground) >= contrastRatio(Qt::white, ground);
+    const float hue = std::max(window.hslHueF(), 0.0f);
+    const float saturation = window.hslSaturationF();
+    const auto at = [&](float lightness) {
+        return QColor::fromRgb(QColor::fromHslF(hue, saturation, lightness).rgb());
+    };
+    float reaching = darker ? 0.0f : 1.0f;
+    float failing = window.lightnessF();
+    if (!clear(at(reaching))) {
+        return at(reaching);  // as far as it goes
+    }
+    for (int step = 0; step < 24; ++step) {
+        const float middle = (reaching + failing) / 2;
+        (clear(at(middle)) ? reaching : failing) = middle;
+    }
+    return at(reaching);
+}
+
+// A copy of the option, of its own type, with another palette.
+template <typename Option>
+bool drawWithPalette(const QStyleOption* option, const QPalette& palette,
+                     const std::function<void(const QStyleOption*)>& draw) {
+    const auto* typed = qstyleoption_cast<const Option*>(option);
+    if (!typed) {
+        return false;
+    }
+    Option copy(*typed);
+    copy.palette = palette;
+    draw(&copy);
+    return true;
+}
+
+// What a style paints in the middle of a picture it draws on the window colour.
+QColor paintedMiddle(const QSize& size, const QColor& window,
+                     const std::function<void(QPainter*)>& draw) {
+    QImage image(size.expandedTo(QSize(8, 8)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(window);
+    QPainter painter(&image);
+    draw(&painter);
+    painter.end();
+    return image.pixelColor(image.rect().center());
+}
+
 class ProgramStyle : public QProxyStyle {
 public:
     explicit ProgramStyle(QStyle* base)
@@ -64,21 +159,50 @@ public:
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override {
-        if (element == PE_FrameGroupBox && fusion_) {
-            drawFusionGroupBoxFrame(option, painter, widget);
+        if (element == PE_FrameFocusRect) {
+            drawFocusMark(option, painter, marksGrounds(option, widget));
             return;
         }
-        if (element == PE_FrameFocusRect) {
-            drawFocusMark(option, painter);
-            return;
+        if (fusion_) {
+            switch (element) {
+                case PE_FrameGroupBox:
+                    drawFusionGroupBoxFrame(option, painter, widget);
+                    return;
+                case PE_FrameLineEdit:
+                    drawTextBoxFrame(option, painter, widget);
+                    return;
+                case PE_IndicatorCheckBox:
+                case PE_PanelButtonCommand:
+                    drawWithClearOutline(element, option, painter, widget);
+                    return;
+                case PE_IndicatorRadioButton:
+                    drawRadioButton(option, painter, widget);
+                    return;
+                default:
+                    break;
+            }
         }
         QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        // An editable combo box is a text box: its focus frame goes over the whole box, its
+        // button too, which Fusion draws over the text field's frame.
+        if (fusion_ && control == CC_ComboBox && (option->state & State_HasFocus)) {
+            const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+            if (combo && combo->editable) {
+                drawTextBoxFocus(option, painter, widget);
+            }
+        }
     }
 
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
         // The common style draws a tab's focus mark with its own focus rectangle, past the proxy:
-        // the label goes without it, and the mark comes from here, where that style puts it.
+        // the label goes without it, and the mark comes from here, where that style puts it, on
+        // the tab's own colour and on the ground of the bar.
         if (element == CE_TabBarTabLabel && (option->state & State_HasFocus)) {
             if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option)) {
                 QStyleOptionTab unfocused(*tab);
@@ -90,11 +214,22 @@ public:
                 mark.rect.setRect(tab->rect.left() + 1 + offset, tab->rect.top() + offset,
                                   tab->rect.width() - 1 - 2 * offset,
                                   tab->rect.height() - 2 * offset);
-                drawFocusMark(&mark, painter);
+                QList<QColor> grounds{tabColor(unfocused, widget)};
+                if (widget) {
+                    grounds << groundBehind(widget);
+                }
+                drawFocusMark(&mark, painter, grounds);
                 return;
             }
         }
         QProxyStyle::drawControl(element, option, painter, widget);
+        // Fusion shows a push button's focus by its outline alone, 2:1 against the outline it had.
+        if (fusion_ && element == CE_PushButton && (option->state & State_HasFocus)) {
+            QStyleOptionFocusRect mark;
+            mark.QStyleOption::operator=(*option);
+            mark.rect = subElementRect(SE_PushButtonFocusRect, option, widget);
+            drawFocusMark(&mark, painter, marksGrounds(&mark, widget));
+        }
     }
 
     using QProxyStyle::polish;
@@ -130,31 +265,171 @@ public:
     }
 
 private:
-    // Where the keyboard focus is, a line round the control that stands out from the background
-    // at 3:1 at least, in the palette's highlight colour where that does (as on the usual
+    static int lineWidth() { return std::max(1, static_cast<int>(std::lround(textScale()))); }
+
+    // The colours next to a focus mark, which it has to stand out from: the ground the control
+    // stands on, and the control's own colour where the mark lies on it (a cell, a button's
+    // face, a scroll area's contents).
+    QList<QColor> marksGrounds(const QStyleOption* option, const QWidget* widget) const {
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(widget)) {
+            // A cell's mark lies on the cell alone.
+            const QWidget* cells = view->viewport();
+            return {(option->state & State_Selected)
+                        ? option->palette.color(QPalette::Highlight)
+                        : cells->palette().color(cells->backgroundRole())};
+        }
+        QList<QColor> grounds;
+        const auto* focus = qstyleoption_cast<const QStyleOptionFocusRect*>(option);
+        if (focus && focus->backgroundColor.isValid()) {
+            grounds << focus->backgroundColor;
+        }
+        if (!widget) {
+            return grounds << option->palette.color(QPalette::Window);
+        }
+        grounds << groundBehind(widget);
+        if (qobject_cast<const QPushButton*>(widget) || qobject_cast<const QToolButton*>(widget)) {
+            // Its face, where the mark lies.
+            grounds << buttonFaceShades(proxy(), widget->palette(), widget->size(), widget);
+        } else if (const auto* area = qobject_cast<const QAbstractScrollArea*>(widget)) {
+            grounds << area->viewport()->palette().color(area->viewport()->backgroundRole());
+        } else if (widget->autoFillBackground()) {
+            grounds << widget->palette().color(widget->backgroundRole());
+        }
+        return grounds;
+    }
+
+    // The colour a tab is filled with, shown or not.
+    QColor tabColor(const QStyleOptionTab& tab, const QWidget* widget) const {
+        QStyleOptionTab shape(tab);
+        shape.rect = QRect(QPoint(0, 0), tab.rect.size());
+        return paintedMiddle(
+            shape.rect.size(), tab.palette.color(QPalette::Window),
+            [&](QPainter* p) { QProxyStyle::drawControl(CE_TabBarTabShape, &shape, p, widget); });
+    }
+
+    // Where the keyboard focus is, a line round the control that stands out at 3:1 at least from
+    // the colours next to it: in the palette's highlight colour where that does (as on the usual
     // palettes), else in a colour of its hue that does; styles' own marks can be as faint as
     // 1.7:1. Shown once the keyboard has moved the focus, as Fusion does.
-    static void drawFocusMark(const QStyleOption* option, QPainter* painter) {
+    static void drawFocusMark(const QStyleOption* option, QPainter* painter,
+                              const QList<QColor>& grounds) {
         if (!(option->state & State_KeyboardFocusChange)) {
             return;
         }
-        const auto* focus = qstyleoption_cast<const QStyleOptionFocusRect*>(option);
-        const QColor background = focus && focus->backgroundColor.isValid()
-                                      ? focus->backgroundColor
-                                      : option->palette.color(QPalette::Window);
-        // A little above the mark: the control may stand on a shade the option does not name.
-        constexpr double kContrast = 3.3;
-        const QColor ink = readableOnPanels(option->palette.color(QPalette::Highlight),
-                                            option->palette, kContrast, background);
-        const int width = std::max(1, static_cast<int>(std::lround(textScale())));
+        const QColor highlight = option->palette.color(QPalette::Highlight);
+        QColor ink = readableOnAll(highlight, grounds, kMarkContrast);
+        if (!ink.isValid()) {
+            ink = readableOnPanels(highlight, option->palette, kMarkContrast, grounds.value(0));
+        }
+        drawFrame(painter, option->rect, ink, lineWidth());
+    }
+
+    static void drawFrame(QPainter* painter, const QRect& rect, const QColor& ink, int width) {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing, false);
         painter->setBrush(Qt::NoBrush);
         painter->setPen(QPen(ink, 0));
         for (int i = 0; i < width; ++i) {
-            painter->drawRect(option->rect.adjusted(i, i, -1 - i, -1 - i));
+            painter->drawRect(rect.adjusted(i, i, -1 - i, -1 - i));
         }
         painter->restore();
+    }
+
+    // Fusion's outline of a check box, a radio button, a button or a text box, in a shade that
+    // stands out from the ground the control stands on at 3:1: Fusion shades its outlines from
+    // the window colour, which can leave them at 1.8:1; it is handed a window colour whose shade
+    // reaches 3:1, the nearest to the palette's own.
+    void drawWithClearOutline(PrimitiveElement element, const QStyleOption* option,
+                              QPainter* painter, const QWidget* widget) const {
+        const QColor ground =
+            widget ? groundBehind(widget) : option->palette.color(QPalette::Window);
+        const QColor window = option->palette.color(QPalette::Window);
+        const QColor readable = windowForOutline(element, window, ground);
+        if (readable == window) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        QPalette palette = option->palette;
+        palette.setColor(QPalette::Window, readable);
+        const auto draw = [&](const QStyleOption* o) {
+            QProxyStyle::drawPrimitive(element, o, painter, widget);
+        };
+        if (!drawWithPalette<QStyleOptionButton>(option, palette, draw) &&
+            !drawWithPalette<QStyleOptionToolButton>(option, palette, draw) &&
+            !drawWithPalette<QStyleOptionComboBox>(option, palette, draw) &&
+            !drawWithPalette<QStyleOptionFrame>(option, palette, draw)) {
+            QStyleOption plain(*option);
+            plain.palette = palette;
+            draw(&plain);
+        }
+    }
+
+    // A radio button's circle is one smoothed pixel wide, fainter than its colour everywhere and
+    // only half as strong where it runs aslant: it is drawn again over Fusion's, as wide as a
+    // focus line and a half, in the same colour.
+    void drawRadioButton(const QStyleOption* option, QPainter* painter,
+                         const QWidget* widget) const {
+        drawWithClearOutline(PE_IndicatorRadioButton, option, painter, widget);
+        const QColor ground =
+            widget ? groundBehind(widget) : option->palette.color(QPalette::Window);
+        const QColor outline =
+            fusionOutline(PE_IndicatorRadioButton,
+                          windowForOutline(PE_IndicatorRadioButton,
+                                           option->palette.color(QPalette::Window), ground));
+        // Where Fusion puts the circle: on the pixel edges, one pixel in from the square's.
+        const QRect& r = option->rect;
+        const QPointF centre = r.center() + QPoint(1, 1);
+        const qreal radius = (r.width() + (r.width() + 1) % 2) / 2.0 - 1;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(outline, 1.5 * lineWidth()));
+        painter->drawEllipse(centre, radius - 0.25, radius - 0.25);
+        painter->restore();
+    }
+
+    // A text box's frame: its outline as for the other controls, and where it has the focus
+    // (from the keyboard or not: the caret alone is easily missed) a thicker frame over it in a
+    // colour that stands out at 3:1 from the outline, from the box and from the ground.
+    void drawTextBoxFrame(const QStyleOption* option, QPainter* painter,
+                          const QWidget* widget) const {
+        if (!(option->state & State_HasFocus)) {
+            drawWithClearOutline(PE_FrameLineEdit, option, painter, widget);
+            return;
+        }
+        QStyleOptionFrame unfocused;
+        if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
+            unfocused = *frame;
+        } else {
+            unfocused.QStyleOption::operator=(*option);
+        }
+        unfocused.state &= ~State_HasFocus;
+        drawWithClearOutline(PE_FrameLineEdit, &unfocused, painter, widget);
+        // A combo box's frame gets its focus over its button, once the box is drawn.
+        if (!qobject_cast<const QComboBox*>(widget)) {
+            drawTextBoxFocus(option, painter, widget);
+        }
+    }
+
+    static void drawTextBoxFocus(const QStyleOption* option, QPainter* painter,
+                                 const QWidget* widget) {
+        const QColor ground =
+            widget ? groundBehind(widget) : option->palette.color(QPalette::Window);
+        const QColor base = option->palette.color(QPalette::Base);
+        const QColor outline = fusionOutline(
+            PE_FrameLineEdit,
+            windowForOutline(PE_FrameLineEdit, option->palette.color(QPalette::Window), ground));
+        const QColor highlight = option->palette.color(QPalette::Highlight);
+        // Against the outline as well where a colour can be: on a mid-grey ground no colour
+        // stands out 3:1 both from it and from an outline 3:1 off it.
+        QColor ink = readableOnAll(highlight, {ground, base, outline}, kBorderContrast);
+        if (!ink.isValid()) {
+            ink = readableOnAll(highlight, {ground, base}, kBorderContrast);
+        }
+        if (!ink.isValid()) {
+            ink = readableOnPanels(highlight, option->palette, kBorderContrast, ground);
+        }
+        drawFrame(painter, option->rect, ink, 2 * lineWidth());
     }
 
     // As Fusion draws it: the picture stretched over the frame, below the title, whose height is
@@ -184,7 +459,6 @@ void paintFocusMark(QWidget* widget) {
     QStylePainter painter(widget);
     QStyleOptionFocusRect option;
     option.initFrom(widget);
-    option.backgroundColor = widget->palette().color(widget->backgroundRole());
     painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
 }
 

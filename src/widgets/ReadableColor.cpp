@@ -109,6 +109,34 @@ QColor readableOnPanels(const QColor& wanted, const QPalette& palette, double ne
     return found;
 }
 
+QColor readableOnAll(const QColor& wanted, const QList<QColor>& grounds, double needed) {
+    const auto reaches = [&](const QColor& c) {
+        return std::all_of(grounds.cbegin(), grounds.cend(),
+                           [&](const QColor& g) { return contrastRatio(c, g) >= needed; });
+    };
+    if (reaches(wanted)) {
+        return wanted;
+    }
+    // With grounds on either side of a shade, no halving search holds: every lightness is tried,
+    // in eight-bit steps, from the wanted one outwards.
+    const float hue = std::max(wanted.hslHueF(), 0.0f);
+    const float saturation = wanted.hslSaturationF();
+    const int from = wanted.lightness();
+    for (int step = 1; step <= 255; ++step) {
+        for (const int lightness : {from - step, from + step}) {
+            if (lightness < 0 || lightness > 255) {
+                continue;
+            }
+            const QColor shade = QColor::fromRgb(
+                QColor::fromHslF(hue, saturation, static_cast<float>(lightness) / 255).rgb());
+            if (reaches(shade)) {
+                return shade;
+            }
+        }
+    }
+    return QColor();
+}
+
 TextColors tooltipColors(const QPalette& palette) {
     constexpr double kText = 4.5;
     for (const auto& [back, text] : {std::pair{QPalette::ToolTipBase, QPalette::ToolTipText},

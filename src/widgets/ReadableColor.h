@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 
 class QFont;
 class QPalette;
@@ -28,6 +29,11 @@ QColor readableColor(const QColor& wanted, const QColor& background, double need
 // light one). For marks and pictures drawn where the exact ground is not known.
 QColor readableOnPanels(const QColor& wanted, const QPalette& palette, double needed,
                         const QColor& ground = QColor());
+
+// `wanted` where it reaches `needed` against every one of `grounds`; else the colour of its hue
+// and saturation nearest to it in lightness, darker or lighter, that does. An invalid colour
+// where none does (grounds on both sides of every shade, too close to each other).
+QColor readableOnAll(const QColor& wanted, const QList<QColor>& grounds, double needed);
 
 // A background and the text colour on it.
 struct TextColors {

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace skimora::test {
 
@@ -42,13 +43,16 @@ inline double textContrastNeeded(const QFont& font) {
     return px >= 24.0 || (font.bold() && px >= 18.66) ? 3.0 : 4.5;
 }
 
-// The colour most pixels of the area have, and how many have it.
-inline std::pair<QColor, int> commonestColor(const QImage& image, const QRect& area) {
+// The colour most of the pixels of the area that `counted` takes have, and how many have it.
+template <typename Counted>
+std::pair<QColor, int> commonestColorOf(const QImage& image, const QRect& area, Counted counted) {
     QHash<QRgb, int> counts;
     const QRect inside = area & image.rect();
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         for (int x = inside.left(); x <= inside.right(); ++x) {
-            ++counts[image.pixel(x, y)];
+            if (counted(x, y)) {
+                ++counts[image.pixel(x, y)];
+            }
         }
     }
     QRgb best = 0;
@@ -60,6 +64,11 @@ inline std::pair<QColor, int> commonestColor(const QImage& image, const QRect& a
         }
     }
     return {QColor::fromRgb(best), most};
+}
+
+// The colour most pixels of the area have, and how many have it.
+inline std::pair<QColor, int> commonestColor(const QImage& image, const QRect& area) {
+    return commonestColorOf(image, area, [](int, int) { return true; });
 }
 
 // The background a label's text is drawn on: the colour most of its pixels have.
@@ -135,6 +144,43 @@ inline QPalette darkPaletteWithBlankTips() {
     p.setColor(QPalette::BrightText, Qt::red);
     p.setColor(QPalette::Highlight, QColor(42, 130, 218));
     p.setColor(QPalette::HighlightedText, Qt::black);
+    return p;
+}
+
+// A dark palette whose controls stand on lighter grounds than its window: qt6ct's "darker"
+// scheme. Fusion paints its tab pages (83,83,85) on a window of (34,32,32), so that a mark
+// readable on the window can be faint on the page.
+inline QPalette darkPaletteWithLightPages() {
+    QPalette p(QColor(0x42, 0x42, 0x45), QColor(0x22, 0x20, 0x20));
+    const std::pair<QPalette::ColorRole, QColor> roles[] = {
+        {QPalette::WindowText, QColor(0xff, 0xff, 0xff)},
+        {QPalette::Button, QColor(0x42, 0x42, 0x45)},
+        {QPalette::Light, QColor(0x97, 0x97, 0x97)},
+        {QPalette::Midlight, QColor(0x5e, 0x5c, 0x5b)},
+        {QPalette::Dark, QColor(0x30, 0x2f, 0x2e)},
+        {QPalette::Mid, QColor(0x4a, 0x49, 0x47)},
+        {QPalette::Text, QColor(0xff, 0xff, 0xff)},
+        {QPalette::BrightText, QColor(0xff, 0xff, 0xff)},
+        {QPalette::ButtonText, QColor(0xff, 0xff, 0xff)},
+        {QPalette::Base, QColor(0x3d, 0x3d, 0x3d)},
+        {QPalette::Window, QColor(0x22, 0x20, 0x20)},
+        {QPalette::Shadow, QColor(0xe7, 0xe4, 0xe0)},
+        {QPalette::Highlight, QColor(0x12, 0x60, 0x8a)},
+        {QPalette::HighlightedText, QColor(0xf9, 0xf9, 0xf9)},
+        {QPalette::Link, QColor(0x09, 0x86, 0xd3)},
+        {QPalette::LinkVisited, QColor(0xa7, 0x0b, 0x06)},
+        {QPalette::AlternateBase, QColor(0x5c, 0x5b, 0x5a)},
+        {QPalette::ToolTipBase, QColor(0x3f, 0x3f, 0x36)},
+        {QPalette::ToolTipText, QColor(0xff, 0xff, 0xff)},
+        {QPalette::PlaceholderText, QColor(0xff, 0xff, 0xff, 0x80)},
+    };
+    for (const auto& [role, color] : roles) {
+        p.setColor(role, color);
+    }
+    for (auto role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText}) {
+        p.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
+    }
     return p;
 }
 

@@ -8,11 +8,13 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include "AccessChecks.h"
 #include "MakerPages.h"
@@ -45,6 +47,9 @@ private slots:
     void tabOrderComesBackToItsStart_data();
     void tabOrderComesBackToItsStart();
     void arrowsStillMoveBetweenCells();
+    void focusComingToTheListIsSeen_data();
+    void focusComingToTheListIsSeen();
+    void clickChoosesItsOwnCell();
     void ctrlTabLeavesTheList_data();
     void ctrlTabLeavesTheList();
     void enterInTheSearchTextPressesSearch_data();
@@ -144,6 +149,97 @@ void TestKeyboard::arrowsStillMoveBetweenCells() {
     QTest::keyClick(list, Qt::Key_Tab);
     QVERIFY(!list->hasFocus());
     QCOMPARE(list->currentIndex(), list->model()->index(1, 0));  // Tab moved no cell
+}
+
+// Turns the mouse wheel over the list, as many notches as asked (down for a positive count).
+void turnWheel(QTableView* list, int notches) {
+    const QPointF at = list->viewport()->rect().center();
+    QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list->viewport(), &wheel);
+}
+
+// The focus coming to the list is always seen: its current cell is in the list's view, which
+// stays where it was. A current cell scrolled out of view gives way to the nearest cell in view,
+// in its column; one in view stays the current cell.
+void TestKeyboard::focusComingToTheListIsSeen_data() {
+    QTest::addColumn<int>("row");  // the cell chosen before, row -1 for none
+    QTest::addColumn<int>("column");
+    // 0: then the list follows a search's rows to its end; else the wheel turns that many
+    // notches (down for a positive count) from the chosen cell.
+    QTest::addColumn<int>("notches");
+    QTest::addColumn<int>("key");        // Tab from the Exit button, Shift+Tab from the tabs
+    QTest::addColumn<QString>("lands");  // where the current cell is then: top, bottom, same
+    const int tab = Qt::Key_Tab;
+    const int back = Qt::Key_Backtab;
+    QTest::newRow("none chosen, at the end, Tab") << -1 << 0 << 0 << tab << "top";
+    QTest::newRow("first chosen, at the end, Shift+Tab") << 0 << 1 << 0 << back << "top";
+    QTest::newRow("wheel down from a chosen cell") << 2 << 2 << 40 << tab << "top";
+    QTest::newRow("wheel up from a chosen cell") << 150 << 1 << -40 << tab << "bottom";
+    QTest::newRow("chosen cell still in view") << 152 << 2 << 0 << back << "same";
+}
+
+void TestKeyboard::focusComingToTheListIsSeen() {
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, notches);
+    QFETCH(int, key);
+    QFETCH(QString, lands);
+    WindowFixture f;
+    QVERIFY(showActive(f));
+    auto* list = f.find<QTableView>("StringGrid1");
+    QScrollBar* bar = list->verticalScrollBar();
+    fillRows(f.form->grid(), 155);  // the list follows the new rows to its end
+    QTRY_VERIFY(bar->maximum() > 0);
+    QTRY_COMPARE(bar->value(), bar->maximum());
+    if (row >= 0) {
+        list->setCurrentIndex(list->model()->index(row, column));  // scrolled to
+    }
+    if (notches == 0) {
+        bar->setValue(bar->maximum());
+    } else {
+        turnWheel(list, notches);
+    }
+    const int scrolled = bar->value();
+    const QModelIndex before = list->currentIndex();
+    QWidget* from = key == Qt::Key_Tab ? static_cast<QWidget*>(f.button("BitBtn3"))
+                                       : static_cast<QWidget*>(f.tabs()->tabBar());
+    from->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(from, Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget(), list);
+    QCOMPARE(bar->value(), scrolled);  // the view did not move
+    const QModelIndex now = list->currentIndex();
+    QVERIFY(now.isValid());
+    const QRect cell = list->visualRect(now);
+    const QRect view = list->viewport()->rect();
+    QVERIFY2(cell.top() >= 0 && cell.bottom() <= view.bottom() && cell.intersects(view),
+             qPrintable(QStringLiteral("row %1 at %2").arg(now.row()).arg(cell.top())));
+    if (lands == QLatin1String("same")) {
+        QCOMPARE(now, before);
+        return;
+    }
+    QCOMPARE(now.column(), std::max(column, 0));
+    // The first or the last row wholly in view.
+    const int edge = lands == QLatin1String("top") ? list->rowAt(0) : list->rowAt(view.bottom());
+    QVERIFY2(std::abs(now.row() - edge) <= 1, qPrintable(QString::number(now.row())));
+}
+
+// A click on a cell makes that cell the current one, however far the old one was.
+void TestKeyboard::clickChoosesItsOwnCell() {
+    WindowFixture f;
+    QVERIFY(showActive(f));
+    auto* list = f.find<QTableView>("StringGrid1");
+    fillRows(f.form->grid(), 155);
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    f.button("BitBtn3")->setFocus(Qt::TabFocusReason);
+    const int row = list->rowAt(list->viewport()->height() / 2);
+    const QModelIndex clicked = list->model()->index(row, 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualRect(clicked).center());
+    QVERIFY(list->hasFocus());
+    QCOMPARE(list->currentIndex(), clicked);
 }
 
 void TestKeyboard::ctrlTabLeavesTheList_data() {

@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStyleFactory>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,7 +46,21 @@ void TestProgramStyle::groupBoxFrameIsFusionsOwn_data() {
     QTest::newRow("flat") << QStringLiteral("Flat") << false << true;
 }
 
-// Pixel for pixel what Fusion itself paints, title, check box and frame.
+// A group box whose check box can be found.
+class CheckableGroupBox : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+    QRect checkBox() const {
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox,
+                                       this);
+    }
+};
+
+// Pixel for pixel what Fusion itself paints, title and frame; a check box too, but for its
+// outline, which the program's style draws 3:1 against the ground (tst_sight's borders).
 void TestProgramStyle::groupBoxFrameIsFusionsOwn() {
     QFETCH(QString, title);
     QFETCH(bool, checkable);
@@ -52,8 +68,9 @@ void TestProgramStyle::groupBoxFrameIsFusionsOwn() {
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("fusion")));
     QVERIFY(fusion);
     QImage painted[2];
+    QRect checkBox;
     for (int i = 0; i < 2; ++i) {
-        QGroupBox box(title);
+        CheckableGroupBox box(title);
         box.setCheckable(checkable);
         box.setFlat(flat);
         box.setLayout(new QVBoxLayout);
@@ -63,8 +80,25 @@ void TestProgramStyle::groupBoxFrameIsFusionsOwn() {
         }
         box.resize(160, 90);
         painted[i] = box.grab().toImage();
+        if (checkable) {
+            const QRect here = box.checkBox();
+            QVERIFY(!here.isEmpty());
+            QVERIFY(checkBox.isNull() || checkBox == here);
+            checkBox = here;
+        }
     }
     QCOMPARE(painted[0].size(), QSize(160, 90));
+    if (checkable) {
+        // The check box's outline is darker; inside it, all is Fusion's.
+        const QRect inside = checkBox.adjusted(1, 1, -1, -1);
+        QCOMPARE(painted[0].copy(inside), painted[1].copy(inside));
+        QVERIFY(painted[0].pixelColor(checkBox.left(), checkBox.center().y()).lightness() <
+                painted[1].pixelColor(checkBox.left(), checkBox.center().y()).lightness());
+        for (QImage& image : painted) {
+            QPainter cover(&image);
+            cover.fillRect(checkBox, Qt::black);
+        }
+    }
     QCOMPARE(painted[0], painted[1]);
     // Not an empty picture on both sides: the frame's edge is darker than its middle.
     const QImage& image = painted[0];

@@ -11,6 +11,7 @@
 #include "AnnouncedLabel.h"
 #include "EncodeUrl.h"
 #include "MakerPages.h"
+#include "ProgramAccessibility.h"
 #include "support/UrlCatcher.h"
 #include "support/WindowFixture.h"
 
@@ -65,6 +66,7 @@ std::string excitePage(int page, int rows) {
 class TestScreenReader : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void linksAreLinks_data();
     void linksAreLinks();
     void promotionPanelIsAGroupNotAWindow();
@@ -73,10 +75,18 @@ private slots:
     void quietStatusChangeIsAnnouncedAtOnce();
     void countIsLabelledByItsCaption();
     void searchBoxKeepsItsNameWhateverIsTyped();
+    void searchBoxShowsItsListOfEntries_data();
+    void searchBoxShowsItsListOfEntries();
+    void shownTabIsSelected_data();
+    void shownTabIsSelected();
     void everyFocusStopIsNamed_data();
     void everyFocusStopIsNamed();
     void failureSignIsAnAlert();
 };
+
+void TestScreenReader::initTestCase() {
+    useProgramAccessibility();  // as the program runs
+}
 
 void TestScreenReader::linksAreLinks_data() {
     QTest::addColumn<QString>("link");
@@ -248,6 +258,94 @@ void TestScreenReader::searchBoxKeepsItsNameWhateverIsTyped() {
     QVERIFY(box->state().editable);
     QVERIFY(box->actionInterface()->actionNames().contains(
         QAccessibleActionInterface::showMenuAction()));
+}
+
+// The search box holds, as every combo box does, the list of its entries (the addresses of the
+// searches made), opened or not, and the text field; each entry's parent is that list.
+void TestScreenReader::searchBoxShowsItsListOfEntries_data() {
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("closed") << false;
+    QTest::newRow("opened") << true;
+}
+
+void TestScreenReader::searchBoxShowsItsListOfEntries() {
+    QFETCH(bool, opened);
+    WindowFixture f;
+    f.check("WEngYahooC")->click();
+    f.combo()->setEditText(QStringLiteral("fish"));
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    f.form->onSearchClicked();
+    QCOMPARE(f.combo()->count(), 11);  // one address per page asked for
+    if (opened) {
+        f.combo()->showPopup();
+        QTRY_VERIFY(f.combo()->view()->isVisible());
+    }
+    QAccessibleInterface* box = accessible(f.combo());
+    QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Search"));
+    QCOMPARE(box->text(QAccessible::Value), QStringLiteral("fish"));
+    QCOMPARE(box->state().expanded, opened);
+    QCOMPARE(box->childCount(), 2);
+    QAccessibleInterface* list = box->child(0);
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->parent(), box);
+    QCOMPARE(box->indexOfChild(list), 0);
+    QCOMPARE(list->childCount(), f.combo()->count());
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface* entry = list->child(i);
+        QCOMPARE(entry->role(), QAccessible::ListItem);
+        QCOMPARE(entry->text(QAccessible::Name), f.combo()->itemText(i));
+        QCOMPARE(entry->parent(), list);
+    }
+    QAccessibleInterface* field = box->child(1);
+    QCOMPARE(field->role(), QAccessible::EditableText);
+    QCOMPARE(field->object(), static_cast<QObject*>(f.combo()->lineEdit()));
+    QCOMPARE(field->parent(), box);
+    QCOMPARE(box->indexOfChild(field), 1);
+    QCOMPARE(box->focusChild(), field);  // typing goes into the text field
+    // Its menu action opens and closes the list.
+    box->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_COMPARE(f.combo()->view()->isVisible(), !opened);
+    f.combo()->hidePopup();
+}
+
+// The tab of the shown page is the selected one, and only it, whichever page is shown; each tab
+// is named by its caption, and its press action shows its page.
+void TestScreenReader::shownTabIsSelected_data() {
+    QTest::addColumn<int>("page");
+    for (int page = 0; page < 4; ++page) {
+        QTest::addRow("page %d", page) << page;
+    }
+}
+
+void TestScreenReader::shownTabIsSelected() {
+    QFETCH(int, page);
+    WindowFixture f;
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    f.tabs()->setCurrentIndex(page);
+    QAccessibleInterface* bar = accessible(f.tabs()->tabBar());
+    QCOMPARE(bar->role(), QAccessible::PageTabList);
+    QVERIFY(bar->childCount() >= 4);
+    const QStringList names{"Search", "Advanced", "Setup", "About"};
+    for (int i = 0; i < 4; ++i) {
+        QAccessibleInterface* tab = bar->child(i);
+        QCOMPARE(tab->role(), QAccessible::PageTab);
+        QCOMPARE(tab->text(QAccessible::Name), names[i]);
+        QCOMPARE(tab->parent(), bar);
+        QCOMPARE(bar->indexOfChild(tab), i);
+        QVERIFY(tab->state().selectable);
+        QCOMPARE(tab->state().selected, i == page);
+        QVERIFY(tab->rect().intersects(
+            QRect(f.tabs()->tabBar()->mapToGlobal(QPoint(0, 0)), f.tabs()->tabBar()->size())));
+    }
+    QCOMPARE(bar->text(QAccessible::Name), names[page]);
+    const int other = (page + 1) % 4;
+    bar->child(other)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(f.tabs()->currentIndex(), other);
+    QVERIFY(bar->child(other)->state().selected);
+    QVERIFY(!bar->child(page)->state().selected);
 }
 
 // Every control the Tab key reaches has a name of its own and a role that says what it is:

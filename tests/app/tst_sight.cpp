@@ -3,11 +3,16 @@
 // clear, sizes that follow the application font, and both windows within the screen. Each
 // contrast is worked out from the colours the controls use and the pixels drawn under them.
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -15,6 +20,7 @@
 #include "AccessChecks.h"
 #include "EncodeUrl.h"
 #include "HelpWindow.h"
+#include "ProgramAccessibility.h"
 #include "ProgramStyle.h"
 #include "support/WindowFixture.h"
 
@@ -33,7 +39,8 @@ void addLooks() {
     const std::pair<const char*, QPalette> palettes[] = {
         {"light", DesktopLook::stockPalette()},
         {"dark", darkPalette()},
-        {"dark, blank tips", darkPaletteWithBlankTips()}};
+        {"dark, blank tips", darkPaletteWithBlankTips()},
+        {"dark, light pages", darkPaletteWithLightPages()}};
     for (const auto& [name, palette] : palettes) {
         QTest::addRow("%s, stock font", name) << palette << 0;
         QTest::addRow("%s, %d pt", name, kBigFont) << palette << kBigFont;
@@ -104,8 +111,24 @@ void checkLabels(QWidget* window, const QString& where) {
     QVERIFY2(checked >= 2, qPrintable(where));
 }
 
-// Moving the focus onto each stop in turn must draw a mark on it that stands out from its
-// background at 3:1 at least, a line's worth of pixels (of 60 pixels, or round a smaller control).
+// The ground a control stands on: the colour most pixels of a thin ring just outside it have,
+// the tab page, the panel or the window that the style paints there.
+QColor standingGround(const QImage& image, const QRect& area) {
+    constexpr int kRing = 2;
+    const QRect outer = area.adjusted(-kRing, -kRing, kRing, kRing);
+    return commonestColorOf(image, outer, [&](int x, int y) { return !area.contains(x, y); }).first;
+}
+
+bool isTextBox(const QWidget* w) {
+    const auto* combo = qobject_cast<const QComboBox*>(w);
+    return qobject_cast<const QLineEdit*>(w) || (combo && combo->isEditable());
+}
+
+// Moving the focus onto each stop in turn must draw a mark on it that stands out at 3:1 at least
+// from the ground the control stands on and from what was there before the focus came (the
+// unfocused frame of a text box, the face of a button, the tab): a line's worth of pixels (of
+// 60 pixels, or round a smaller control). A text box shows the focus by a frame or an underline
+// as wide as the box.
 void checkFocusMarks(QWidget* window, QWidget* start, const QString& where) {
     const QList<QWidget*> stops = tabCycle(start);
     QVERIFY2(stops.size() >= 3, qPrintable(where));
@@ -121,25 +144,126 @@ void checkFocusMarks(QWidget* window, QWidget* start, const QString& where) {
         const QRect area = shownPart(stop);
         QVERIFY2(area.width() * area.height() >= stop->width() * stop->height() / 2,
                  qPrintable(where + u' ' + stop->objectName() + QStringLiteral(" is out of view")));
-        const QColor background = groundColor(before, area);
+        const QColor ground = standingGround(before, area);
+        // A text box's mark is on its edge: its selected text, changed as well, is no mark.
+        const bool box = isTextBox(stop);
+        const int band = std::max(3, area.height() / 6);
+        const QRect inner = area.adjusted(band, band, -band, -band);
         int marked = 0;
         for (int y = area.top(); y <= area.bottom(); ++y) {
             for (int x = area.left(); x <= area.right(); ++x) {
-                // A pixel of the mark: now clear of the ground, and plainly changed (not merely
-                // tinted, as text under a faint veil is).
+                if (box && inner.contains(x, y)) {
+                    continue;
+                }
                 const QColor now = after.pixelColor(x, y);
-                if (contrast(now, background) >= 3.0 &&
-                    contrast(now, before.pixelColor(x, y)) >= 1.5) {
+                if (contrast(now, ground) >= 3.0 && contrast(now, before.pixelColor(x, y)) >= 3.0) {
                     ++marked;
                 }
             }
         }
-        const int line = std::min(60, area.width() + area.height());
-        QVERIFY2(marked >= line, qPrintable(QStringLiteral("%1 %2: %3 pixels of mark, %4 wanted")
-                                                .arg(where, stop->objectName())
-                                                .arg(marked)
-                                                .arg(line)));
+        const int line =
+            isTextBox(stop) ? area.width() : std::min(60, area.width() + area.height());
+        QVERIFY2(marked >= line,
+                 qPrintable(QStringLiteral("%1 %2: %3 pixels of mark on %4, %5 wanted")
+                                .arg(where, stop->objectName())
+                                .arg(marked)
+                                .arg(ground.name())
+                                .arg(line)));
     }
+}
+
+// The share of a box's outline that stands out at 3:1 from the ground: of the places along its
+// edges (leaving out `corner` pixels at each corner, where a rounded frame is smoothed), those
+// where one of the `depth` outermost pixels does.
+double outlineShare(const QImage& image, const QRect& box, const QColor& ground, int depth,
+                    int corner) {
+    int places = 0;
+    int clear = 0;
+    const auto look = [&](auto pixelAt) {
+        double best = 1;
+        for (int d = 0; d < depth; ++d) {
+            best = std::max(best, contrast(image.pixelColor(pixelAt(d)), ground));
+        }
+        ++places;
+        clear += best >= 3.0 ? 1 : 0;
+    };
+    for (int x = box.left() + corner; x <= box.right() - corner; ++x) {
+        look([&](int d) { return QPoint(x, box.top() + d); });
+        look([&](int d) { return QPoint(x, box.bottom() - d); });
+    }
+    for (int y = box.top() + corner; y <= box.bottom() - corner; ++y) {
+        look([&](int d) { return QPoint(box.left() + d, y); });
+        look([&](int d) { return QPoint(box.right() - d, y); });
+    }
+    return places > 0 ? double(clear) / places : 0;
+}
+
+// The same for a round outline in a box: of the places round a circle, those where one of the
+// pixels from the box's edge `depth` pixels inwards does.
+double roundOutlineShare(const QImage& image, const QRect& box, const QColor& ground, int depth) {
+    const QPointF centre = QRectF(box).center();
+    const double radius = std::min(box.width(), box.height()) / 2.0;
+    int clear = 0;
+    constexpr int kPlaces = 72;
+    for (int i = 0; i < kPlaces; ++i) {
+        const double angle = 2 * M_PI * i / kPlaces;
+        const QPointF way(std::cos(angle), std::sin(angle));
+        double best = 1;
+        for (double r = radius; r >= radius - depth; r -= 0.5) {
+            best = std::max(best, contrast(image.pixelColor((centre + way * r).toPoint()), ground));
+        }
+        clear += best >= 3.0 ? 1 : 0;
+    }
+    return double(clear) / kPlaces;
+}
+
+// The part of a check box or radio button that is its box or circle, in the window.
+QRect indicatorOf(QAbstractButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
+    const QRect r = button->style()->subElementRect(
+        radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, button);
+    return r.translated(button->mapTo(button->window(), QPoint(0, 0)));
+}
+
+// Every text box, check box, radio button and button wholly shown and enabled, its outline
+// standing out from the ground at 3:1 all round; how many there were.
+int checkBorders(QWidget* window, const QString& where) {
+    const QImage image = picture(window);
+    int checked = 0;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !w->isEnabled() || w->visibleRegion().boundingRect() != w->rect()) {
+            continue;
+        }
+        const bool box = isTextBox(w) && !qobject_cast<QComboBox*>(w->parentWidget());
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        const bool indicated = qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
+        const bool pressable = qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w);
+        if (!box && !indicated && !pressable) {
+            continue;
+        }
+        if (pressable && w->focusPolicy() == Qt::NoFocus) {
+            continue;  // a picture of a button, or a button that only the mouse presses
+        }
+        const QRect area = indicated ? indicatorOf(button) : inWindow(w);
+        const QColor ground = standingGround(image, area);
+        const double share = qobject_cast<QRadioButton*>(w)
+                                 ? roundOutlineShare(image, area, ground, 3)
+                                 : outlineShare(image, area, ground, 3, 3);
+        if (share < 0.9) {
+            QTest::qFail(
+                qPrintable(QStringLiteral("%1 %2 %3: %4 % of its outline clear of %5")
+                               .arg(where, QString::fromLatin1(w->metaObject()->className()),
+                                    w->objectName())
+                               .arg(int(share * 100))
+                               .arg(ground.name())),
+                __FILE__, __LINE__);
+            return checked;
+        }
+        ++checked;
+    }
+    return checked;
 }
 
 }  // namespace
@@ -152,6 +276,8 @@ private slots:
     void textsAreReadable();
     void focusIsAlwaysSeen_data() { addLooks(); }
     void focusIsAlwaysSeen();
+    void bordersStandOut_data() { addLooks(); }
+    void bordersStandOut();
     void buttonPicturesStandOut_data() { addLooks(); }
     void buttonPicturesStandOut();
     void totalsOfTheRun_data() { addLooks(); }
@@ -166,7 +292,9 @@ private slots:
 };
 
 void TestSight::initTestCase() {
-    useProgramStyle();  // as the program runs
+    // As the program runs.
+    useProgramStyle();
+    useProgramAccessibility();
 }
 
 void TestSight::textsAreReadable() {
@@ -244,6 +372,38 @@ void TestSight::focusIsAlwaysSeen() {
     checkFocusMarks(&help, help.findChild<QWidget*>(QStringLiteral("Label2")), "Contents");
     help.showSearch();
     checkFocusMarks(&help, help.findChild<QWidget*>(QStringLiteral("Button17")), "Search");
+}
+
+// The outlines of text boxes, check boxes, radio buttons and buttons stand out from the ground
+// they stand on at 3:1, in both windows, unfocused.
+void TestSight::bordersStandOut() {
+    QFETCH(QPalette, palette);
+    QFETCH(int, points);
+    const DesktopLook look(palette, points);
+    WindowFixture f;
+    f.combo()->setEditText(QStringLiteral("fish"));  // Search and Research enabled
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    int checked = 0;
+    for (int page = 0; page < f.tabs()->count(); ++page) {
+        f.tabs()->setCurrentIndex(page);
+        f.tabs()->tabBar()->setFocus(Qt::TabFocusReason);  // none of them has the focus
+        checked += checkBorders(f.form.get(), f.tabs()->tabText(page));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+    }
+    // A large font makes the window larger than the screen: fewer of them are wholly shown.
+    QVERIFY2(checked >= (points == 0 ? 30 : 10), qPrintable(QString::number(checked)));
+    f.form->hide();
+
+    HelpWindow help;
+    help.showContents();
+    QVERIFY(QTest::qWaitForWindowActive(&help));
+    help.showSearch();
+    help.findChild<QWidget*>(QStringLiteral("Label133"))->setFocus(Qt::TabFocusReason);
+    const int buttons = checkBorders(&help, QStringLiteral("Search"));  // Contents, <<, >>, Close
+    QVERIFY2(buttons == 4 || (points > 0 && buttons >= 1), qPrintable(QString::number(buttons)));
 }
 
 // The lines and shapes of each picture stand out from the button at 3:1, enabled and not.

@@ -772,6 +772,16 @@ void TestHelpForm::headingsAreHeadings() {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control(heading));
     QCOMPARE(iface->role(), QAccessible::Heading);
     QCOMPARE(iface->text(QAccessible::Name), text);
+    // Its page is a page named by it, without the doubled blanks: the place a screen reader
+    // names when the focus comes to any of the page's controls.
+    QAccessibleInterface* page = iface->parent();
+    while (page && page->role() != QAccessible::PropertyPage) {
+        page = page->parent();
+    }
+    QVERIFY(page);
+    QCOMPARE(page->object()->objectName() + QStringLiteral("Head"), heading);
+    QCOMPARE(page->text(QAccessible::Name), text.simplified());
+    QCOMPARE(page->parent()->parent()->object(), static_cast<QObject*>(form_.get()));
     // The version line under the contents' heading looks like one but is none.
     QCOMPARE(QAccessible::queryAccessibleInterface(control("HPanel0Version"))->role(),
              QAccessible::StaticText);
