@@ -63,11 +63,15 @@ std::string htmlText(std::string_view text) {
 }
 
 std::string withCommas(std::int32_t n) {
-    std::string digits = std::to_string(n < 0 ? -static_cast<std::int64_t>(n) : n);
-    for (std::size_t i = digits.size(); i > 3; i -= 3) {
-        digits.insert(i - 3, ",");
+    const std::string digits = std::to_string(n < 0 ? -static_cast<std::int64_t>(n) : n);
+    std::string out = n < 0 ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            out += ',';
+        }
+        out += digits[i];
     }
-    return n < 0 ? "-" + digits : digits;
+    return out;
 }
 
 std::string rankRange(std::int32_t offset, std::size_t count) {
