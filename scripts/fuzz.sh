@@ -34,13 +34,13 @@ for t in $targets; do
   dict=()
   case $t in
     reader_*)
-      cp tests/e2e/data/*.html "$seeds/$t/"
+      cp tests/fixtures/*.html "$seeds/$t/"
       if [ -d tests/harvest/data ]; then cp tests/harvest/data/* "$seeds/$t/" 2>/dev/null || true; fi
       dict=(-dict=fuzz/dict/readers.dict) ;;
     resultlist) dict=(-dict=fuzz/dict/resultlist.dict) ;;
     httpparser) dict=(-dict=fuzz/dict/httpparser.dict) ;;
     textcuts)
-      cp tests/e2e/data/*.html "$seeds/$t/"
+      cp tests/fixtures/*.html "$seeds/$t/"
       dict=(-dict=fuzz/dict/readers.dict) ;;
   esac
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

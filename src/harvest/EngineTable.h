@@ -174,7 +174,15 @@ inline constexpr auto kEngineTable = std::to_array<EngineRow>({
      .addressJoinsHistory = true},
 });
 
-// The "All Engines" box stands after the last engine, in the same grid of places.
-inline constexpr TabPlace kAllEnginesPlace = {1, 3};
+// A column of places on the "Advanced" tab holds this many, top to bottom; the engines fill the
+// columns in turn order, left to right.
+inline constexpr int kPlacesPerColumn = 4;
+
+// The "All Engines" box stands in the place after the last engine's.
+inline constexpr TabPlace kAllEnginesPlace = [] {
+    const TabPlace last = kEngineTable.back().place;
+    return last.row + 1 < kPlacesPerColumn ? TabPlace{last.column, last.row + 1}
+                                           : TabPlace{last.column + 1, 0};
+}();
 
 }  // namespace skimora

@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include "CoreText.h"
+#include "EngineControlNames.h"
 #include "HelpPicture.h"
 #include "HelpWindow.h"
 #include "OpenUrl.h"
@@ -145,17 +146,15 @@ void TestMainWindow::startState() {
     QVERIFY(f.button("BitBtn2")->isEnabled());
     QVERIFY(f.button("BitBtn3")->isEnabled());
     QVERIFY(f.check("WEngAllC")->isChecked());
-    for (const char* e : {"WEngInfoC", "WEngAltaC", "WEngExcC", "WEngHotC", "WEngLycC", "WEngWebcC",
-                          "WEngYahooC"}) {
-        QVERIFY2(!f.check(e)->isChecked(), e);
+    for (const EngineId e : kAllEngines) {
+        QVERIFY2(!f.check(controlNames(e).check)->isChecked(), controlNames(e).check);
     }
     QVERIFY(f.find<QRadioButton>("AnyKeys")->isChecked());
     QCOMPARE(f.status(), QStringLiteral("Ready"));
     QCOMPARE(f.label("ECount")->text(), QStringLiteral("[0]"));
     QCOMPARE(f.label("Label13")->text(), QStringLiteral("Count:"));
-    for (const char* l : {"NumSeekL", "NumAltal", "NumExciteL", "NumHotBotL", "NumLycosL",
-                          "NumWebCrawlL", "NumYahooL"}) {
-        QCOMPARE(f.label(l)->text(), QStringLiteral("[0]"));
+    for (const EngineId e : kAllEngines) {
+        QCOMPARE(f.label(controlNames(e).total)->text(), QStringLiteral("[0]"));
     }
     auto* grid = f.find<QTableView>("StringGrid1");
     QCOMPARE(grid->model()->rowCount(), 1);
