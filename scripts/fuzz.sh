@@ -14,9 +14,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=
   -DSKIMORA_SANITIZE=ON -DSKIMORA_FUZZ=ON -DSKIMORA_TESTS=OFF >/dev/null
 cmake --build "$build" --parallel --target skimora_fuzzers
 
-readers="infoseek altavista excite hotbot lycos webcrawler yahoo"
-targets=""
-for r in $readers; do targets="$targets reader_$r"; done
+# One reader target per engine, as the build made them from the engine table.
+targets="$(tr '\n' ' ' <"$build/fuzz/reader-targets")"
 targets="$targets resultlist httpparser encodeurl textcuts acceptance"
 
 seeds="$build/seeds"

@@ -14,7 +14,7 @@ namespace skimora {
 // "127.0.0.1" or "localhost", with the port in the proxy text or else in the port text.
 bool namesStandIn(std::string_view proxy, std::string_view proxyPort, quint16 port);
 
-// Starts the local stand-in for the seven engines when it is not running, and waits until it
+// Starts the local stand-in for the engines when it is not running, and waits until it
 // takes connections, with the event loop turning so that the window stays live meanwhile.
 class StandInLauncher {
 public:

@@ -8,7 +8,7 @@
 
 namespace skimora::engines {
 
-// Answers as all seven engines on one loopback port, one request per connection, on the
+// Answers as every engine on one loopback port, one request per connection, on the
 // thread's event loop. Every connection has bounded input and a deadline, so no client can
 // hold it up or make it grow.
 class EngineServer : public QObject {

@@ -1,5 +1,5 @@
-// skimora-engines: a local stand-in that answers as the seven search engines, so that a
-// search finds real pages without the engines of old.
+// skimora-engines: a local stand-in that answers as Skimora's search engines, so that a search
+// finds real pages without the engines of old.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Corpus.h"
+#include "EngineId.h"
 #include "EngineServer.h"
 #include "PidFile.h"
 #include "ShutdownWatch.h"
@@ -36,7 +37,9 @@ int main(int argc, char* argv[]) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        "Answers as Skimora's seven search engines on 127.0.0.1, directly or as its proxy.");
+        QStringLiteral(
+            "Answers as Skimora's %1 search engines on 127.0.0.1, directly or as its proxy.")
+            .arg(QString::fromStdString(skimora::engineCountInWords())));
     parser.addHelpOption();
     const QCommandLineOption portOption("port", "Port to listen on; 0 picks a free one.", "N", "0");
     const QCommandLineOption corpusOption(
