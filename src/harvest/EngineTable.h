@@ -174,15 +174,13 @@ inline constexpr auto kEngineTable = std::to_array<EngineRow>({
      .addressJoinsHistory = true},
 });
 
-// A column of places on the "Advanced" tab holds this many, top to bottom; the engines fill the
-// columns in turn order, left to right.
+// A column of places on the "Advanced" tab holds this many engines, top to bottom; the engines
+// fill the columns in turn order, left to right.
 inline constexpr int kPlacesPerColumn = 4;
 
-// The "All Engines" box stands in the place after the last engine's.
-inline constexpr TabPlace kAllEnginesPlace = [] {
-    const TabPlace last = kEngineTable.back().place;
-    return last.row + 1 < kPlacesPerColumn ? TabPlace{last.column, last.row + 1}
-                                           : TabPlace{last.column + 1, 0};
-}();
+// The "All Engines" box stands below the last engine, in its column: a box without a query,
+// it takes less height than an engine's row, so a column of four engines still has room for it.
+inline constexpr TabPlace kAllEnginesPlace = {kEngineTable.back().place.column,
+                                              kEngineTable.back().place.row + 1};
 
 }  // namespace skimora

@@ -87,6 +87,8 @@ private slots:
     void aboutShowsAboutTabOnly();
     void everyTabIsLaidOutWhenShown_data();
     void everyTabIsLaidOutWhenShown();
+    void aPageThatNeedsMoreRoomGetsIt_data();
+    void aPageThatNeedsMoreRoomGetsIt();
     void iconButtonsAreNamed();
     void windowIconIsTheDesktopIcon();
     void accessKeysDoNotCollide();
@@ -474,6 +476,49 @@ void TestMainWindow::everyTabIsLaidOutWhenShown() {
         taken << r;
     }
     QVERIFY(taken.size() >= 4);
+    QVERIFY(f.errors.isEmpty());
+}
+
+// A page laid out later that needs more room than the Search page gives (more engines than two
+// columns hold) widens the tabs and the window when it is first shown or drawn: its controls
+// keep their sizes and none covers another.
+void TestMainWindow::aPageThatNeedsMoreRoomGetsIt_data() {
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("shown") << true;
+    QTest::newRow("grabbed") << false;
+}
+
+void TestMainWindow::aPageThatNeedsMoreRoomGetsIt() {
+    QFETCH(bool, shown);
+    WindowFixture f;
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    const int before = f.form->width();
+    auto* wide = f.find<QLineEdit>("WInfoQ");
+    wide->setMinimumWidth(before);
+    QWidget* sheet = f.find<QWidget>("AdvSheet");
+    if (shown) {
+        f.tabs()->setCurrentWidget(sheet);
+        QCoreApplication::processEvents();
+    } else {
+        QVERIFY(!sheet->grab().isNull());
+    }
+    QVERIFY(f.form->width() > before);
+    QCOMPARE(wide->width(), before);
+    QList<QRect> taken;
+    for (QWidget* w : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect r = w->geometry();
+        QVERIFY2(sheet->rect().contains(r), qPrintable(w->objectName()));
+        QVERIFY2(r.width() >= w->minimumSizeHint().width(), qPrintable(w->objectName()));
+        for (const QRect& other : taken) {
+            QVERIFY2(!r.intersects(other), qPrintable(w->objectName()));
+        }
+        taken << r;
+    }
+    // The Search page, shown again, has the wider room too.
+    f.tabs()->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.find<QWidget>("SearchSheet")->width(), sheet->width());
     QVERIFY(f.errors.isEmpty());
 }
 

@@ -20,7 +20,7 @@ private slots:
 
 void TestEngineTable::placesFillTheColumnsInTurnWithAllEnginesLast() {
     // Each column top to bottom, the columns left to right, each engine in the place after
-    // the one before it, "All Engines" in the place after the last.
+    // the one before it; "All Engines" right below the last.
     const auto slot = [](TabPlace p) { return p.column * kPlacesPerColumn + p.row; };
     int expected = 0;
     for (const EngineRow& row : kEngineTable) {
@@ -29,8 +29,9 @@ void TestEngineTable::placesFillTheColumnsInTurnWithAllEnginesLast() {
         QCOMPARE(slot(row.place), expected);
         ++expected;
     }
-    QVERIFY(kAllEnginesPlace.row >= 0 && kAllEnginesPlace.row < kPlacesPerColumn);
-    QCOMPARE(slot(kAllEnginesPlace), expected);
+    const TabPlace last = kEngineTable.back().place;
+    QCOMPARE(kAllEnginesPlace.column, last.column);
+    QCOMPARE(kAllEnginesPlace.row, last.row + 1);
 }
 
 void TestEngineTable::keysAreTheUpperCaseGridNames() {
