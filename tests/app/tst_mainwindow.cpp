@@ -443,6 +443,25 @@ void TestMainWindow::aboutShowsAboutTabOnly() {
 // The tabs behind the first are laid out only when first shown or drawn; by then every
 // control of the page has its place: inside the page, clear of the others, no smaller than
 // its minimum.
+namespace {
+
+// Every control of the page lies within it, at least as large as it needs, and covers no other.
+void verifyControlsFit(const QWidget* sheet) {
+    QList<QRect> taken;
+    for (QWidget* w : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect r = w->geometry();
+        QVERIFY2(sheet->rect().contains(r), qPrintable(w->objectName()));
+        QVERIFY2(r.width() >= w->minimumSizeHint().width(), qPrintable(w->objectName()));
+        QVERIFY2(r.height() >= w->minimumSizeHint().height(), qPrintable(w->objectName()));
+        for (const QRect& other : taken) {
+            QVERIFY2(!r.intersects(other), qPrintable(w->objectName()));
+        }
+        taken << r;
+    }
+}
+
+}  // namespace
+
 void TestMainWindow::everyTabIsLaidOutWhenShown_data() {
     QTest::addColumn<QString>("page");
     QTest::addColumn<bool>("shown");  // shown in the window, else only drawn by a grab
@@ -465,17 +484,8 @@ void TestMainWindow::everyTabIsLaidOutWhenShown() {
     } else {
         QVERIFY(!sheet->grab().isNull());
     }
-    QList<QRect> taken;
-    for (QWidget* w : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        const QRect r = w->geometry();
-        QVERIFY2(sheet->rect().contains(r), qPrintable(w->objectName()));
-        QVERIFY2(r.height() >= w->minimumSizeHint().height(), qPrintable(w->objectName()));
-        for (const QRect& other : taken) {
-            QVERIFY2(!r.intersects(other), qPrintable(w->objectName()));
-        }
-        taken << r;
-    }
-    QVERIFY(taken.size() >= 4);
+    verifyControlsFit(sheet);
+    QVERIFY(sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size() >= 4);
     QVERIFY(f.errors.isEmpty());
 }
 
@@ -505,16 +515,7 @@ void TestMainWindow::aPageThatNeedsMoreRoomGetsIt() {
     }
     QVERIFY(f.form->width() > before);
     QCOMPARE(wide->width(), before);
-    QList<QRect> taken;
-    for (QWidget* w : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        const QRect r = w->geometry();
-        QVERIFY2(sheet->rect().contains(r), qPrintable(w->objectName()));
-        QVERIFY2(r.width() >= w->minimumSizeHint().width(), qPrintable(w->objectName()));
-        for (const QRect& other : taken) {
-            QVERIFY2(!r.intersects(other), qPrintable(w->objectName()));
-        }
-        taken << r;
-    }
+    verifyControlsFit(sheet);
     // The Search page, shown again, has the wider room too.
     f.tabs()->setCurrentIndex(0);
     QCoreApplication::processEvents();
