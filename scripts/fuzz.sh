@@ -18,6 +18,26 @@ cmake --build "$build" --parallel --target skimora_fuzzers
 targets="$(tr '\n' ' ' <"$build/fuzz/reader-targets")"
 targets="$targets resultlist httpparser encodeurl textcuts acceptance"
 
+# The readers' dictionary: the texts every reader meets, and each engine's own marker texts
+# from its fixture.
+readers_dict="$build/readers.dict"
+cp fuzz/dict/readers.dict "$readers_dict"
+python3 - tests/fixtures/*.json >>"$readers_dict" <<'EOF_PY'
+import json, sys
+texts = []
+for path in sys.argv[1:]:
+    fixture = json.load(open(path, encoding="utf-8"))
+    reader, stand_in = fixture["reader"], fixture["standIn"]
+    for text in reader["switchLines"] + reader["totalPieces"] + reader["steeringTexts"] + [
+            stand_in["nothingFound"]]:
+        if text and text not in texts:
+            texts.append(text)
+for text in texts:
+    quoted = "".join(c if " " <= c <= "~" and c not in '"\\' else
+                     ("\\" + c if c in '"\\' else "\\x%02x" % ord(c)) for c in text)
+    print('"' + quoted + '"')
+EOF_PY
+
 seeds="$build/seeds"
 rm -rf "$seeds"
 "$build/fuzz/fuzz_make_seeds" "$seeds"
@@ -35,12 +55,12 @@ for t in $targets; do
     reader_*)
       cp tests/fixtures/*.html "$seeds/$t/"
       if [ -d tests/harvest/data ]; then cp tests/harvest/data/* "$seeds/$t/" 2>/dev/null || true; fi
-      dict=(-dict=fuzz/dict/readers.dict) ;;
+      dict=(-dict="$readers_dict") ;;
     resultlist) dict=(-dict=fuzz/dict/resultlist.dict) ;;
     httpparser) dict=(-dict=fuzz/dict/httpparser.dict) ;;
     textcuts)
       cp tests/fixtures/*.html "$seeds/$t/"
-      dict=(-dict=fuzz/dict/readers.dict) ;;
+      dict=(-dict="$readers_dict") ;;
   esac
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$build/fuzz/fuzz_$t" "$corpus" "$seeds/$t" "${dict[@]}" -max_total_time="$seconds" \
