@@ -1,4 +1,4 @@
-// The seven page readers on the pages a search meets: the stand-in's own first pages and pages
+// The page readers on the pages a search meets: the stand-in's own first pages and pages
 // of the size engines send, each beside a memchr split of the same page into its lines; and
 // on a long page, to show how a reader's time grows. Rows to watch: they have no target.
 #include <cstdio>

@@ -1,4 +1,4 @@
-// Query bytes into the request addresses of all seven engines.
+// Query bytes into the request addresses of every engine.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>

@@ -1,15 +1,19 @@
-// Page bytes into one engine's reader on a fresh run state; the reader is chosen at build
-// time (SKIMORA_FUZZ_READER, SKIMORA_FUZZ_ENGINE), one fuzz target per engine.
+// Page bytes into one engine's reader on a fresh run state; the engine is chosen at build time
+// by its place in the engine table (SKIMORA_FUZZ_ENGINE_INDEX), one fuzz target per engine.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "EngineTable.h"
+#include "EngineId.h"
 #include "HarvestChecks.h"
 #include "PageLines.h"
 #include "TextCuts.h"
 
 using namespace skimora;
+
+namespace {
+constexpr EngineId kEngine = kAllEngines[SKIMORA_FUZZ_ENGINE_INDEX];
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view page(reinterpret_cast<const char*>(data), size);
@@ -22,10 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Harvest harvest{state, grid, view};
     bool finished = true;
     try {
-        SKIMORA_FUZZ_READER(harvest, PageLines(page));
+        engineRow(kEngine).reader(harvest, PageLines(page));
     } catch (const ConversionError&) {
         finished = false;  // a total that is no number ends the reader, as it should
     }
-    fuzz::checkReaderResult(EngineId::SKIMORA_FUZZ_ENGINE, state, grid, view, finished);
+    fuzz::checkReaderResult(kEngine, state, grid, view, finished);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "ResultGrid.h"
 #include "ResultListFormat.h"
 #include "ResultsPage.h"
+#include "StandInTable.h"
 
 using namespace skimora;
 namespace fs = std::filesystem;
@@ -23,10 +24,14 @@ void write(const fs::path& folder, const std::string& name, const std::string& b
     std::ofstream(folder / name, std::ios::binary) << bytes;
 }
 
+// The key in lower case, letters and digits kept and anything else an underscore, as
+// fuzz/CMakeLists.txt names the engine's fuzz target.
 std::string lowerName(EngineId e) {
     std::string name(engineKey(e));
     for (char& c : name) {
-        c = static_cast<char>(c - 'A' + 'a');
+        c = c >= 'A' && c <= 'Z'                               ? static_cast<char>(c - 'A' + 'a')
+            : (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ? c
+                                                               : '_';
     }
     return name;
 }
@@ -46,7 +51,7 @@ void pages(const fs::path& out) {
         page.query = "fish";
         page.total = 1234;
         page.hits = hits;
-        page.categoryCount = e == EngineId::Yahoo ? 2 : 0;
+        page.categoryCount = engines::standInRow(e).listsCategories ? 2 : 0;
         const fs::path folder = out / ("reader_" + lowerName(e));
         write(folder, "page.html", engines::renderResultsPage(page));
         page.offset = 10;

@@ -14,10 +14,29 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=
   -DSKIMORA_SANITIZE=ON -DSKIMORA_FUZZ=ON -DSKIMORA_TESTS=OFF >/dev/null
 cmake --build "$build" --parallel --target skimora_fuzzers
 
-readers="infoseek altavista excite hotbot lycos webcrawler yahoo"
-targets=""
-for r in $readers; do targets="$targets reader_$r"; done
+# One reader target per engine, as the build made them from the engine table.
+targets="$(tr '\n' ' ' <"$build/fuzz/reader-targets")"
 targets="$targets resultlist httpparser encodeurl textcuts acceptance upstream"
+
+# The readers' dictionary: the texts every reader meets, and each engine's own marker texts
+# from its fixture.
+readers_dict="$build/readers.dict"
+cp fuzz/dict/readers.dict "$readers_dict"
+python3 - tests/fixtures/*.json >>"$readers_dict" <<'EOF_PY'
+import json, sys
+texts = []
+for path in sys.argv[1:]:
+    fixture = json.load(open(path, encoding="utf-8"))
+    reader, stand_in = fixture["reader"], fixture["standIn"]
+    for text in reader["switchLines"] + reader["totalPieces"] + reader["steeringTexts"] + [
+            stand_in["nothingFound"]]:
+        if text and text not in texts:
+            texts.append(text)
+for text in texts:
+    quoted = "".join(c if " " <= c <= "~" and c not in '"\\' else
+                     ("\\" + c if c in '"\\' else "\\x%02x" % ord(c)) for c in text)
+    print('"' + quoted + '"')
+EOF_PY
 
 seeds="$build/seeds"
 rm -rf "$seeds"
@@ -34,14 +53,14 @@ for t in $targets; do
   dict=()
   case $t in
     reader_*)
-      cp tests/e2e/data/*.html "$seeds/$t/"
+      cp tests/fixtures/*.html "$seeds/$t/"
       if [ -d tests/harvest/data ]; then cp tests/harvest/data/* "$seeds/$t/" 2>/dev/null || true; fi
-      dict=(-dict=fuzz/dict/readers.dict) ;;
+      dict=(-dict="$readers_dict") ;;
     resultlist) dict=(-dict=fuzz/dict/resultlist.dict) ;;
     httpparser) dict=(-dict=fuzz/dict/httpparser.dict) ;;
     textcuts)
-      cp tests/e2e/data/*.html "$seeds/$t/"
-      dict=(-dict=fuzz/dict/readers.dict) ;;
+      cp tests/fixtures/*.html "$seeds/$t/"
+      dict=(-dict="$readers_dict") ;;
     upstream)
       cp tests/engines/data/upstream/*.json "$seeds/$t/"
       dict=(-dict=fuzz/dict/upstream.dict) ;;

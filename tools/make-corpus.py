@@ -32,14 +32,10 @@ SKIP_NAME = re.compile(
     r"|(-dev|-doc|-dbg|-dbgsym|-data|-common|-examples|-tests|-bin|-utils-dbg|-l10n|-plugins?)$"
 )
 
-# Texts the engines' result pages use as markers; a page that carried one would confuse the
-# page readers, so such packages are left out.
-MARKERS = [
-    "no results found", "hide summaries", "matches were found", "pages:", "breakdown:",
-    "next page", "search options", "try your search on webcrawler", "infoseek found",
-    "site matches for", "sorry, no matches were found containing", "by web site",
-    "results</i>", "<", ">", "&", '"',
-]
+# Characters a title is better without: markup, which the pages would show escaped. A page that
+# holds one of the readers' marker texts is left out by the stand-in itself as it loads the
+# corpus (its engine table, StandInTable.h, lists them), so that list is kept in one place.
+UNSAFE_IN_TITLE = ["<", ">", "&", '"']
 
 ADDRESS_OK = re.compile(r"^https?://[A-Za-z0-9.-]+(:[0-9]+)?(/[A-Za-z0-9._~:/?#\[\]@!$'()*+,;=-]*)?$")
 
@@ -161,8 +157,7 @@ def main():
             continue
         title = f"{name} - {short}"
         body = cap(body or short, args.max_text)
-        lowered = (title + " " + body).lower()
-        if any(m in title.lower() for m in MARKERS) or any(m in lowered for m in MARKERS[:13]):
+        if any(c in title for c in UNSAFE_IN_TITLE):
             continue
         if RESERVED.search(title + " " + home + " " + body):
             continue

@@ -6,6 +6,7 @@
 
 #include "EngineSearch.h"
 #include "ResultsPage.h"
+#include "StandInTable.h"
 
 namespace skimora::bench {
 
@@ -33,7 +34,7 @@ std::string render(EngineId engine, const std::vector<const engines::CorpusPage*
     page.query = "fish";
     page.total = 123456789;
     page.hits = hits;
-    if (engine == EngineId::Yahoo) {
+    if (engines::standInRow(engine).listsCategories) {
         page.categoryCount = static_cast<std::int32_t>(kCategories.size());
         page.categories = kCategories;
     }
@@ -83,7 +84,7 @@ BenchPage standInPage(EngineId engine, std::string_view query) {
     engines::EngineRequest request;
     request.engine = engine;
     request.query = std::string(query);
-    request.withCategories = engine == EngineId::Yahoo;
+    request.withCategories = engines::standInRow(engine).listsCategories;
     const engines::ResultsPage page = engines::searchEngine(corpus(), request);
     return {engines::renderResultsPage(page), static_cast<int>(page.hits.size())};
 }

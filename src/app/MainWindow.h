@@ -131,6 +131,7 @@ private:
     QWidget* buildSetupTab();
     QWidget* buildAboutTab();
     QWidget* buildButtonColumn();
+    void makeRoomForPage(QWidget* page);
     QWidget* buildGrid();
     QWidget* buildFooter();
     void buildMenus();

@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "AnnouncedLabel.h"
@@ -41,6 +42,7 @@
 #include "ResultGridModel.h"
 #include "ResultListFormat.h"
 #include "ResultListView.h"
+#include "ScreenPlacement.h"
 #include "SearchBox.h"
 #include "StandInLauncher.h"
 #include "WidgetGround.h"
@@ -183,14 +185,18 @@ protected:
 // A tab page whose layout is made with its controls but set only when the page is first
 // shown or drawn: a page nobody has opened is neither measured nor laid out, and its fonts are
 // not loaded, before the window's first paint. Its controls exist, with all they show, from
-// the start. The other pages are smaller than the Search page, which sets the tabs' size, so
-// the window's size does not change when they are laid out.
+// the start. The Search page sets the tabs' size; once laid out, a page that needs more room
+// than that is given it (MainWindow::makeRoomForPage), and one that fits changes nothing.
 class LaterLaidPage : public QWidget {
 public:
     using QWidget::QWidget;
     ~LaterLaidPage() override { delete pending_; }
 
-    void setLayoutLater(QLayout* layout) { pending_ = layout; }
+    // `laidOut` is called once the layout is set, with the page.
+    void setLayoutLater(QLayout* layout, std::function<void(QWidget*)> laidOut) {
+        pending_ = layout;
+        laidOut_ = std::move(laidOut);
+    }
 
     void setVisible(bool visible) override {
         if (visible) {
@@ -213,10 +219,14 @@ private:
     void layOut() {
         if (pending_) {
             setLayout(std::exchange(pending_, nullptr));
+            if (laidOut_) {
+                std::exchange(laidOut_, {})(this);
+            }
         }
     }
 
     QLayout* pending_ = nullptr;
+    std::function<void(QWidget*)> laidOut_;
 };
 
 QToolButton* makeButton(ButtonPicture picture, const char* name, const QString& label,
@@ -321,6 +331,29 @@ QWidget* MainWindow::buildControlPanel() {
     row->addWidget(optionTabs_, 1);
     row->addWidget(buildButtonColumn());
     return controlPanel_;
+}
+
+// A page that needs more room than the tabs give their pages gets it: the tabs' least size, and
+// the control panel's, grow by what it lacks, and the window grows with them, moved in where it
+// would stick out of the screen (its parts are not moved into a scroll area then, as at the
+// first show: moving a control panel that holds the focus would lose the keyboard's way through
+// it). The page itself takes the room at once, so that a page drawn without being shown is drawn
+// whole.
+void MainWindow::makeRoomForPage(QWidget* page) {
+    const QWidget* pages = page->parentWidget();
+    const QSize lacking = (page->minimumSizeHint() - pages->size()).expandedTo(QSize(0, 0));
+    if (lacking.isNull()) {
+        return;
+    }
+    optionTabs_->setMinimumSize(
+        (optionTabs_->size() + lacking).expandedTo(optionTabs_->minimumSize()));
+    controlPanel_->setMinimumHeight(
+        std::max(controlPanel_->minimumHeight(), controlPanel_->height() + lacking.height()));
+    layout()->activate();
+    if (isVisible()) {
+        keepWithinScreen(this);
+    }
+    page->setGeometry(QRect(QPoint(0, 0), pages->size().expandedTo(page->minimumSizeHint())));
 }
 
 QWidget* MainWindow::buildButtonColumn() {
@@ -510,7 +543,7 @@ QWidget* MainWindow::buildAdvancedTab() {
     }
     grid->setColumnStretch(gridColumn(lastColumn) + 3, 1);
     grid->setRowStretch(lastRow + 1, 1);
-    page->setLayoutLater(grid);
+    page->setLayoutLater(grid, [this](QWidget* p) { makeRoomForPage(p); });
     connect(allEnginesBox_, &QCheckBox::toggled, this, &MainWindow::onAllEnginesToggled);
     return advancedTab_;
 }
@@ -544,7 +577,7 @@ QWidget* MainWindow::buildSetupTab() {
     portLabel->setBuddy(proxyPortEdit_);
     form->addRow(hostLabel, proxyHostEdit_);
     form->addRow(portLabel, proxyPortEdit_);
-    page->setLayoutLater(form);
+    page->setLayoutLater(form, [this](QWidget* p) { makeRoomForPage(p); });
     return setupTab_;
 }
 
@@ -582,7 +615,7 @@ QWidget* MainWindow::buildAboutTab() {
     }
     col->addLayout(links);
     col->addStretch();
-    page->setLayoutLater(col);
+    page->setLayoutLater(col, [this](QWidget* p) { makeRoomForPage(p); });
 
     const std::pair<ClickLabel*, void (MainWindow::*)()> opens[] = {
         {homeLink_, &MainWindow::openHomePage},

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "EngineTable.h"
@@ -34,6 +35,15 @@ inline constexpr std::array<EngineId, kEngineCount> kAllEngines = [] {
     }
     return ids;
 }();
+
+// The number of engines in words, for the texts that tell it ("seven"); digits past twelve.
+inline std::string engineCountInWords() {
+    constexpr std::array<std::string_view, 13> kWords = {"no",   "one",    "two",   "three", "four",
+                                                         "five", "six",    "seven", "eight", "nine",
+                                                         "ten",  "eleven", "twelve"};
+    return kEngineCount < kWords.size() ? std::string(kWords[kEngineCount])
+                                        : std::to_string(kEngineCount);
+}
 
 constexpr const EngineRow& engineRow(EngineId e) {
     return kEngineTable[index(e)];

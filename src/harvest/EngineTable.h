@@ -174,7 +174,13 @@ inline constexpr auto kEngineTable = std::to_array<EngineRow>({
      .addressJoinsHistory = true},
 });
 
-// The "All Engines" box stands after the last engine, in the same grid of places.
-inline constexpr TabPlace kAllEnginesPlace = {1, 3};
+// A column of places on the "Advanced" tab holds this many engines, top to bottom; the engines
+// fill the columns in turn order, left to right.
+inline constexpr int kPlacesPerColumn = 4;
+
+// The "All Engines" box stands below the last engine, in its column: a box without a query,
+// it takes less height than an engine's row, so a column of four engines still has room for it.
+inline constexpr TabPlace kAllEnginesPlace = {kEngineTable.back().place.column,
+                                              kEngineTable.back().place.row + 1};
 
 }  // namespace skimora

@@ -79,9 +79,8 @@ private:
 //
 // The bytes of all cells live in one buffer, each followed by a NUL, and every cell is a place
 // in it: a list of thousands of rows costs a few allocations rather than one per cell, and a
-// list read from a file keeps the file's own bytes. With a string per cell, a loaded list of
-// 5000 results took about 3.5 times its file's size in memory and five times as long to load
-// (bench_lists, against 1.7 times and under twice the plain read() of the file).
+// list read from a file keeps the file's own bytes, so that a loaded list stays close to its
+// file's size and its load close to a plain read of the file (bench_lists).
 class ResultGrid {
 public:
     static constexpr int kColumns = 3;

@@ -13,7 +13,7 @@ Pos positionOf(std::size_t at) {
 }  // namespace
 
 ConversionError::ConversionError(std::string_view text)
-    : std::runtime_error("'" + std::string(text) + "' is not a valid integer value") {}
+    : std::runtime_error(std::string("'").append(text).append("' is not a valid integer value")) {}
 
 Pos posOf(std::string_view x, std::string_view t) {
     return positionOf(t.find(x));

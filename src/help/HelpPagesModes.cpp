@@ -11,6 +11,30 @@ QString latin1(std::string_view text) {
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
+// The lines of the overview's point on the engines: how many, and each by name, broken as the
+// page's other lines are, no wider than its widest.
+QStringList engineLines() {
+    constexpr qsizetype kWidth = 84;
+    QString names;
+    for (std::size_t i = 0; i < kEngineCount; ++i) {
+        names += i == 0 ? QString() : i + 1 == kEngineCount ? QStringLiteral(" and ") : ", ";
+        names += latin1(kEngineTable[i].gridName);
+    }
+    const QStringList words =
+        (QStringLiteral("•  search up to ") + QString::fromStdString(engineCountInWords()) +
+         QStringLiteral(" popular engines at once: ") + names + u';')
+            .split(u' ');
+    QStringList lines{QString()};
+    for (const QString& word : words) {
+        const bool first = lines.last().isEmpty() && lines.size() == 1;
+        if (!first && lines.last().size() + 1 + word.size() > kWidth) {
+            lines << QStringLiteral("   ");
+        }
+        lines.last() += (first ? QString() : QStringLiteral(" ")) + word;
+    }
+    return lines;
+}
+
 }  // namespace
 
 QWidget* HelpWindow::buildOverview() {
@@ -21,8 +45,9 @@ QWidget* HelpWindow::buildOverview() {
     b.text("Skimora is a meta-search tool: it sends your search to several web search engines");
     b.text("at once and gathers what they find into one list. With Skimora you can");
     b.gap();
-    b.text("•  search up to seven popular engines at once: Infoseek, AltaVista, Excite, HotBot,");
-    b.text("    Lycos, WebCrawler and Yahoo;");
+    for (const QString& line : engineLines()) {
+        b.text(line);
+    }
     b.text("•  give each engine a search of its own, more focused, if you are an advanced user;");
     b.text("•  get each address only once: duplicate addresses are removed, both within one");
     b.text("    engine's results and across the engines;");

@@ -179,10 +179,12 @@ Address splitAddress(std::string_view url) {
     }
     address.authority.assign(rest.substr(0, authorityEnd));
     address.host = socketHost(hostPort->host);
-    address.path.assign(rest.substr(authorityEnd));
-    if (address.path.empty() || address.path.front() != '/') {
-        address.path.insert(0, "/");
+    const std::string_view target = rest.substr(authorityEnd);
+    address.path.clear();
+    if (target.empty() || target.front() != '/') {
+        address.path.push_back('/');
     }
+    address.path.append(target);
     if (!isValidTarget(address.path)) {
         requestFailure(invalid);
     }

@@ -18,7 +18,7 @@ bool namesStandIn(std::string_view proxy, std::string_view proxyPort, quint16 po
 // No connection is ever made to it: the stand-in is reached by its socket.
 quint16 installedStandInPort();
 
-// Starts the user's own stand-in for the seven engines when it is not running, and waits until
+// Starts the user's own stand-in for the engines when it is not running, and waits until
 // it takes connections, with the event loop turning so that the window stays live meanwhile.
 // The stand-in listens on a Unix-domain socket in a private folder of the user's own
 // (ownRuntimeFolder), where it also keeps its id file; no other user can reach it there.

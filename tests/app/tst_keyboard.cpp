@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 
 #include "AccessChecks.h"
+#include "EngineControlNames.h"
 #include "MakerPages.h"
 #include "support/UrlCatcher.h"
 #include "support/WindowFixture.h"
@@ -87,12 +88,13 @@ void TestKeyboard::tabOrderComesBackToItsStart_data() {
         << QStringList{tabs,     "SearchCombo", "AnyKeys",  "Label3",
                        "Label4", "Image1",      "Research", "StopBB"} +
                buttons + QStringList{"FailedRequests"};
+    // Each engine's box and query in turn order, then "All Engines".
+    QStringList advanced{tabs};
+    for (const EngineId e : kAllEngines) {
+        advanced << controlNames(e).check << controlNames(e).query;
+    }
     QTest::newRow("Advanced") << 1 << false << false
-                              << QStringList{tabs,     "WEngInfoC",  "WInfoQ",   "WEngAltaC",
-                                             "WAltaQ", "WEngExcC",   "WExciteQ", "WEngHotC",
-                                             "WHotQ",  "WEngLycC",   "WLycosQ",  "WEngWebcC",
-                                             "wCrawQ", "WEngYahooC", "WYahooQ",  "WEngAllC"} +
-                                     buttons;
+                              << advanced + QStringList{"WEngAllC"} + buttons;
     QTest::newRow("Setup") << 2 << false << false
                            << QStringList{tabs, "ProxyHostEdit", "ProxyPortEdit"} + buttons;
     QTest::newRow("About") << 3 << false << false

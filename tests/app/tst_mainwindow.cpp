@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include "CoreText.h"
+#include "EngineControlNames.h"
 #include "HelpPicture.h"
 #include "HelpWindow.h"
 #include "OpenUrl.h"
@@ -86,6 +87,8 @@ private slots:
     void aboutShowsAboutTabOnly();
     void everyTabIsLaidOutWhenShown_data();
     void everyTabIsLaidOutWhenShown();
+    void aPageThatNeedsMoreRoomGetsIt_data();
+    void aPageThatNeedsMoreRoomGetsIt();
     void iconButtonsAreNamed();
     void windowIconIsTheDesktopIcon();
     void accessKeysDoNotCollide();
@@ -145,17 +148,15 @@ void TestMainWindow::startState() {
     QVERIFY(f.button("BitBtn2")->isEnabled());
     QVERIFY(f.button("BitBtn3")->isEnabled());
     QVERIFY(f.check("WEngAllC")->isChecked());
-    for (const char* e : {"WEngInfoC", "WEngAltaC", "WEngExcC", "WEngHotC", "WEngLycC", "WEngWebcC",
-                          "WEngYahooC"}) {
-        QVERIFY2(!f.check(e)->isChecked(), e);
+    for (const EngineId e : kAllEngines) {
+        QVERIFY2(!f.check(controlNames(e).check)->isChecked(), controlNames(e).check);
     }
     QVERIFY(f.find<QRadioButton>("AnyKeys")->isChecked());
     QCOMPARE(f.status(), QStringLiteral("Ready"));
     QCOMPARE(f.label("ECount")->text(), QStringLiteral("[0]"));
     QCOMPARE(f.label("Label13")->text(), QStringLiteral("Count:"));
-    for (const char* l : {"NumSeekL", "NumAltal", "NumExciteL", "NumHotBotL", "NumLycosL",
-                          "NumWebCrawlL", "NumYahooL"}) {
-        QCOMPARE(f.label(l)->text(), QStringLiteral("[0]"));
+    for (const EngineId e : kAllEngines) {
+        QCOMPARE(f.label(controlNames(e).total)->text(), QStringLiteral("[0]"));
     }
     auto* grid = f.find<QTableView>("StringGrid1");
     QCOMPARE(grid->model()->rowCount(), 1);
@@ -444,6 +445,25 @@ void TestMainWindow::aboutShowsAboutTabOnly() {
 // The tabs behind the first are laid out only when first shown or drawn; by then every
 // control of the page has its place: inside the page, clear of the others, no smaller than
 // its minimum.
+namespace {
+
+// Every control of the page lies within it, at least as large as it needs, and covers no other.
+void verifyControlsFit(const QWidget* sheet) {
+    QList<QRect> taken;
+    for (QWidget* w : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect r = w->geometry();
+        QVERIFY2(sheet->rect().contains(r), qPrintable(w->objectName()));
+        QVERIFY2(r.width() >= w->minimumSizeHint().width(), qPrintable(w->objectName()));
+        QVERIFY2(r.height() >= w->minimumSizeHint().height(), qPrintable(w->objectName()));
+        for (const QRect& other : taken) {
+            QVERIFY2(!r.intersects(other), qPrintable(w->objectName()));
+        }
+        taken << r;
+    }
+}
+
+}  // namespace
+
 void TestMainWindow::everyTabIsLaidOutWhenShown_data() {
     QTest::addColumn<QString>("page");
     QTest::addColumn<bool>("shown");  // shown in the window, else only drawn by a grab
@@ -466,17 +486,42 @@ void TestMainWindow::everyTabIsLaidOutWhenShown() {
     } else {
         QVERIFY(!sheet->grab().isNull());
     }
-    QList<QRect> taken;
-    for (QWidget* w : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        const QRect r = w->geometry();
-        QVERIFY2(sheet->rect().contains(r), qPrintable(w->objectName()));
-        QVERIFY2(r.height() >= w->minimumSizeHint().height(), qPrintable(w->objectName()));
-        for (const QRect& other : taken) {
-            QVERIFY2(!r.intersects(other), qPrintable(w->objectName()));
-        }
-        taken << r;
+    verifyControlsFit(sheet);
+    QVERIFY(sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size() >= 4);
+    QVERIFY(f.errors.isEmpty());
+}
+
+// A page laid out later that needs more room than the Search page gives (more engines than two
+// columns hold) widens the tabs and the window when it is first shown or drawn: its controls
+// keep their sizes and none covers another.
+void TestMainWindow::aPageThatNeedsMoreRoomGetsIt_data() {
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("shown") << true;
+    QTest::newRow("grabbed") << false;
+}
+
+void TestMainWindow::aPageThatNeedsMoreRoomGetsIt() {
+    QFETCH(bool, shown);
+    WindowFixture f;
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    const int before = f.form->width();
+    auto* wide = f.find<QLineEdit>("WInfoQ");
+    wide->setMinimumWidth(before);
+    QWidget* sheet = f.find<QWidget>("AdvSheet");
+    if (shown) {
+        f.tabs()->setCurrentWidget(sheet);
+        QCoreApplication::processEvents();
+    } else {
+        QVERIFY(!sheet->grab().isNull());
     }
-    QVERIFY(taken.size() >= 4);
+    QVERIFY(f.form->width() > before);
+    QCOMPARE(wide->width(), before);
+    verifyControlsFit(sheet);
+    // The Search page, shown again, has the wider room too.
+    f.tabs()->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.find<QWidget>("SearchSheet")->width(), sheet->width());
     QVERIFY(f.errors.isEmpty());
 }
 

@@ -2,15 +2,11 @@
 // to the engines' finished flags, cascades included.
 #include <QTest>
 
+#include "EngineControlNames.h"
 #include "support/WindowFixture.h"
 
 using namespace skimora;
 using namespace skimora::test;
-
-namespace {
-const char* const kEngineBoxes[] = {"WEngInfoC", "WEngAltaC", "WEngExcC",  "WEngHotC",
-                                    "WEngLycC",  "WEngWebcC", "WEngYahooC"};
-}
 
 class TestOptions : public QObject {
     Q_OBJECT
@@ -83,26 +79,30 @@ void TestOptions::simpleModesTickAllAgain() {
     }
 }
 
+// Ticking an engine's box clears its done flag alone and unticks "All Engines", but for the
+// engine whose row keeps it ticked (Infoseek).
 void TestOptions::tickingAnEngine_data() {
     QTest::addColumn<int>("engine");
     QTest::addColumn<bool>("allStaysTicked");
-    for (int i = 0; i < 7; ++i) {
-        QTest::newRow(kEngineBoxes[i]) << i << (i == 0);
+    for (const EngineRow& row : kEngineTable) {
+        QTest::newRow(controlNames(row.id).check)
+            << int(index(row.id)) << row.keepsAllEnginesTicked;
     }
 }
 
 void TestOptions::tickingAnEngine() {
     QFETCH(int, engine);
     QFETCH(bool, allStaysTicked);
+    const char* box = controlNames(kAllEngines[std::size_t(engine)]).check;
     WindowFixture f;
     f.form->runState().engineDone.fill(true);
-    f.check(kEngineBoxes[engine])->click();
-    QVERIFY(f.check(kEngineBoxes[engine])->isChecked());
+    f.check(box)->click();
+    QVERIFY(f.check(box)->isChecked());
     QCOMPARE(f.check("WEngAllC")->isChecked(), allStaysTicked);
     for (EngineId e : kAllEngines) {
         QCOMPARE(f.form->runState().engineDone[e], int(e) != engine);
     }
-    f.check(kEngineBoxes[engine])->click();
+    f.check(box)->click();
     QVERIFY(f.form->runState().engineDone[EngineId(engine)]);
 }
 

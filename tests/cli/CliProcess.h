@@ -34,6 +34,7 @@ struct CliStart {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Runs in the child between fork and exec: to close descriptors, change users.
     std::function<void()> inChild;
+    QString program = QStringLiteral(SKIMORA_CLI);
 };
 
 struct CliHome {
@@ -67,7 +68,7 @@ struct CliHome {
         if (how.inChild) {
             p->setChildProcessModifier(how.inChild);
         }
-        p->start(QStringLiteral(SKIMORA_CLI), args);
+        p->start(how.program, args);
         return p;
     }
 
@@ -85,15 +86,48 @@ struct CliHome {
         }
         return true;
     }
-    static std::function<void()> asNobody() {
+    // The start of a child that runs as nobody where the tests run as root. Nobody may not
+    // reach the build folder (a checkout in a folder only root may enter), so the child runs a
+    // copy of the program in the home, which nobody can reach once given it, and the
+    // sanitizers read copies of their suppression files from there too. Empty when the copy
+    // fails.
+    std::optional<Start> asNobody() const {
+        Start how;
         if (::geteuid() != 0) {
-            return {};
+            return how;
         }
-        return [] {
+        QDir().mkpath(path(QStringLiteral("bin")));
+        how.program = path(QStringLiteral("bin/skimora-cli"));
+        if (!QFile::copy(QStringLiteral(SKIMORA_CLI), how.program) ||
+            !QFile::setPermissions(how.program, QFile::ReadOwner | QFile::ExeOwner |
+                                                    QFile::ReadOther | QFile::ExeOther)) {
+            return std::nullopt;
+        }
+        for (const QString& name : {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("LSAN_OPTIONS"),
+                                    QStringLiteral("UBSAN_OPTIONS")}) {
+            QStringList options = how.env.value(name).split(QLatin1Char(':'));
+            for (QString& option : options) {
+                if (option.startsWith(QLatin1String("suppressions="))) {
+                    const QString copy = path(QStringLiteral("bin/") + name.toLower());
+                    if (!QFile::copy(option.mid(13), copy) ||
+                        !QFile::setPermissions(copy, QFile::ReadOwner | QFile::ReadOther)) {
+                        return std::nullopt;
+                    }
+                    option = QStringLiteral("suppressions=") + copy;
+                }
+            }
+            if (how.env.contains(name)) {
+                how.env.insert(name, options.join(QLatin1Char(':')));
+            }
+        }
+        how.inChild = [] {
             if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+                static constexpr char kFailed[] = "cannot become the user nobody\n";
+                (void)!::write(STDERR_FILENO, kFailed, sizeof kFailed - 1);
                 ::_exit(125);
             }
         };
+        return how;
     }
 
     static constexpr uid_t kNobody = 65534;
@@ -111,9 +145,17 @@ struct CliResult {
     }
 };
 
-// Waits for the child, for at most `ms`, with the event loop turning.
+// Waits for the child, for at most `ms`, with the event loop turning. A child that could not
+// start is not waited for: its standard error is the reason.
 inline CliResult finish(QProcess& p, int ms = 120000) {
     CliResult r;
+    if (p.state() == QProcess::Starting) {
+        p.waitForStarted(ms);
+    }
+    if (p.error() == QProcess::FailedToStart) {
+        r.err = "cannot start " + QFile::encodeName(p.program()) + ": " + p.errorString().toUtf8();
+        return r;
+    }
     if (p.state() != QProcess::NotRunning) {
         QSignalSpy ended(&p, &QProcess::finished);
         r.finished = ended.wait(ms) || p.state() == QProcess::NotRunning;

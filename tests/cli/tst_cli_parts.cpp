@@ -199,10 +199,15 @@ void TestCliParts::hostAnswersAsTheWindowsControls() {
 void TestCliParts::helpListsTheEnginesAndFormats() {
     const QString help = std::get<HelpCommand>(parseCommandLine({"skimora-cli", "--help"})).text;
     // The names --engines takes, in turn order, under the option's description.
-    QVERIFY(help.contains(
-        "  --engines LIST         the engines to ask, comma-separated, in any letter case:\n"
-        "                         Infoseek, AltaVista, Excite, HotBot, Lycos, WebCrawler, Yahoo,\n"
-        "                         or All (the default: All, as \"All Engines\")\n"));
+    QStringList names;
+    for (const EngineId e : kAllEngines) {
+        names << latin(gridName(e));
+    }
+    const qsizetype engines = help.indexOf("  --engines LIST         the engines to ask");
+    QVERIFY(engines > 0);
+    QVERIFY(help.mid(engines).simplified().startsWith(
+        "--engines LIST the engines to ask, comma-separated, in any letter case: " +
+        names.join(", ") + ", or All (the default: All, as \"All Engines\")"));
     // Each format of the table, in its order, with what it prints; show's without skz.
     QStringList all;
     QStringList shown;

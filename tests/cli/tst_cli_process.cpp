@@ -631,8 +631,10 @@ void TestCliProcess::outputIsCheckedBeforeTheFirstRequest() {
                                             CliHome::kNobody, CliHome::kNobody) == 0);
     }
     const QString path = home.path(target);
-    const CliResult r = runCli(home, QStringList(kInfoseekSearch) << "-o" << path, 30000,
-                               {QProcessEnvironment::systemEnvironment(), CliHome::asNobody()});
+    const std::optional<CliHome::Start> asNobody = home.asNobody();
+    QVERIFY(asNobody.has_value());
+    const CliResult r =
+        runCli(home, QStringList(kInfoseekSearch) << "-o" << path, 30000, *asNobody);
     QVERIFY2(r.finished, r.err.constData());
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.out, QByteArray());

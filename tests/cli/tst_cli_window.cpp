@@ -17,6 +17,7 @@
 
 #include "CliProcess.h"
 #include "CoreText.h"
+#include "EngineControlNames.h"
 #include "EngineId.h"
 #include "ErrorBox.h"
 #include "MainWindow.h"
@@ -25,9 +26,6 @@ using namespace skimora;
 using namespace skimora::test;
 
 namespace {
-
-const char* const kTotalLabels[] = {"NumSeekL",  "NumAltal",     "NumExciteL", "NumHotBotL",
-                                    "NumLycosL", "NumWebCrawlL", "NumYahooL"};
 
 // The numbers a total label shows: "[30]" one, Yahoo's "3/[12]" two.
 QList<int> labelNumbers(const QString& label) {
@@ -68,7 +66,7 @@ void compareEnginesWithTheWindow(const QJsonArray& engines, const QList<QByteArr
         QVERIFY(e.has_value());
         QCOMPARE(o.value("pages").toInt(), pages[*e]);
         QCOMPARE(o.value("failed").toArray(), QJsonArray());
-        const QList<int> shown = labelNumbers(label(kTotalLabels[index(*e)]));
+        const QList<int> shown = labelNumbers(label(controlNames(*e).total));
         switch (engineRow(*e).stopTest) {
             case StopTest::PastTotal:
                 QVERIFY(o.value("total").isDouble() || shown == QList<int>{0});

@@ -1,8 +1,13 @@
 // A whole search through the real window and its real HTTP client, against a loopback server
 // that answers with one fixture page per engine.
 #include <QFile>
+#include <QSet>
 #include <QTest>
+#include <QUrl>
+#include <optional>
 
+#include "EngineControlNames.h"
+#include "support/EngineFixture.h"
 #include "support/FixtureEngines.h"
 #include "support/WindowFixture.h"
 
@@ -41,7 +46,7 @@ struct RealWindow {
 }  // namespace
 
 void TestEndToEndFixtures::searchAllEnginesThroughProxy() {
-    FixtureEngines engines(fixturePagesFrom(QStringLiteral(SKIMORA_TEST_DATA)));
+    FixtureEngines engines(fixturePages());
     QVERIFY(engines.listen());
     RealWindow w;
     w.find<QLineEdit>("ProxyHostEdit")->setText("127.0.0.1");
@@ -52,45 +57,57 @@ void TestEndToEndFixtures::searchAllEnginesThroughProxy() {
 
     QVERIFY2(w.errors.isEmpty(), qPrintable(w.errors.join("; ")));
     QCOMPARE(w.find<QLabel>("ProgL")->text(), QStringLiteral("[FINISHED]"));
-    // Infoseek, AltaVista, Excite, HotBot, WebCrawler and Yahoo are done after one page; Lycos
-    // reports no total and pages to its bound.
-    QCOMPARE(engines.targets().size(), 6 + 21);
+    // Each engine asked as often as its fixture says (an engine whose total is passed after one
+    // page is done then; one without a total pages to its bound), in absolute targets, as a
+    // proxy is asked.
+    int requests = 0;
+    for (const EngineId e : kAllEngines) {
+        requests += engineFixture(e).pageRequests;
+    }
+    QCOMPARE(engines.targets().size(), requests);
     for (const QString& t : engines.targets()) {
-        QVERIFY2(t.startsWith("http://"), qPrintable(t));  // absolute targets for the proxy
+        QVERIFY2(t.startsWith("http://"), qPrintable(t));
+    }
+    // Every engine's rows in turn, each address kept once: the first engine to list it keeps
+    // it. The titles are as each reader cuts them.
+    QStringList expected;
+    QSet<QString> seen;
+    for (const EngineId e : kAllEngines) {
+        const QString engine =
+            QString::fromLatin1(gridName(e).data(), qsizetype(gridName(e).size()));
+        for (const auto& [title, address] : engineFixture(e).pageRows) {
+            if (!seen.contains(address)) {
+                seen.insert(address);
+                expected << title + " | " + address + " | " + engine;
+            }
+        }
+        QCOMPARE(w.find<QLabel>(controlNames(e).total)->text(), engineFixture(e).pageTotal);
     }
     const ResultGrid& g = w.form->grid();
-    QStringList addresses;
+    QStringList rows;
     for (int r = 1; r + 1 < g.rowCount(); ++r) {
-        addresses << QString::fromStdString(g.cell(1, r));
+        QStringList cells;
+        for (int c = 0; c < 3; ++c) {
+            cells << QString::fromLatin1(g.cell(c, r).data(), qsizetype(g.cell(c, r).size()));
+        }
+        rows << cells.join(" | ");
     }
-    const QStringList expected{"http://infoseek-one.example/",
-                               "http://shared.example/",
-                               "http://infoseek-two.example/page.html",
-                               "http://alta-one.example/",
-                               "http://excite-one.example/",
-                               "http://excite-two.example/",
-                               "http://hot-one.example/",
-                               "http://lycos-one.example/",
-                               "http://lycos-two.example/",
-                               "http://crawl-one.example/",
-                               "http://yahoo-one.example/",
-                               "http://yahoo-two.example/"};
-    QCOMPARE(addresses, expected);
-    QCOMPARE(g.cell(0, 11), std::string("Yahoo One"));  // Yahoo titles lose their bold tags
-    QCOMPARE(g.cell(2, 7), std::string("HotBot"));
-    QCOMPARE(g.cell(0, 7), std::string("HotBot One"));
+    QCOMPARE(rows, expected);
     QCOMPARE(w.find<QLabel>("ECount")->text(), QString::number(expected.size()));
-    QCOMPARE(w.find<QLabel>("NumSeekL")->text(), QStringLiteral("[3]"));
-    QCOMPARE(w.find<QLabel>("NumAltal")->text(), QStringLiteral("[2]"));
-    QCOMPARE(w.find<QLabel>("NumExciteL")->text(), QStringLiteral("[2]"));
-    QCOMPARE(w.find<QLabel>("NumHotBotL")->text(), QStringLiteral("[2]"));
-    QCOMPARE(w.find<QLabel>("NumLycosL")->text(), QStringLiteral("[0]"));
-    QCOMPARE(w.find<QLabel>("NumWebCrawlL")->text(), QStringLiteral("[2]"));
-    QCOMPARE(w.find<QLabel>("NumYahooL")->text(), QStringLiteral("1/[1]"));
-    // The scratch file holds the last page fetched: Lycos pages on alone after the first pass.
+    // The scratch file holds the last page fetched: the fixture page of the engine asked last.
+    const QUrl last(engines.targets().last());
+    std::optional<EngineId> lastEngine;
+    for (const EngineRow& row : kEngineTable) {
+        if (last.host() == QLatin1String(row.host.data(), qsizetype(row.host.size())) ||
+            last.host() ==
+                QLatin1String(row.laterPageHost.data(), qsizetype(row.laterPageHost.size()))) {
+            lastEngine = row.id;
+        }
+    }
+    QVERIFY(lastEngine.has_value());
     QFile scratch(w.form->scratchPath());
     QVERIFY(scratch.open(QIODevice::ReadOnly));
-    QVERIFY(scratch.readAll().contains("Next Page</A>"));
+    QCOMPARE(scratch.readAll(), engineFixture(*lastEngine).page);
 }
 
 void TestEndToEndFixtures::proxyHostWithPortAnd404() {

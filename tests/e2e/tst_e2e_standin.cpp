@@ -1,4 +1,4 @@
-// A newcomer's first search: the real window against the local stand-in for the seven
+// A newcomer's first search: the real window against the local stand-in for the
 // engines, serving the bundled corpus.
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +11,7 @@
 #include <set>
 
 #include "Corpus.h"
+#include "EngineControlNames.h"
 #include "EngineServer.h"
 #include "ErrorBox.h"
 #include "MainWindow.h"
@@ -21,7 +22,7 @@ class TestEndToEndStandIn : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void firstSearchReachesAllSevenEngines();
+    void firstSearchReachesEveryEngine();
 
 private:
     engines::Corpus corpus_;
@@ -35,7 +36,7 @@ void TestEndToEndStandIn::initTestCase() {
     QVERIFY(corpus_.pages().size() > 1000);
 }
 
-void TestEndToEndStandIn::firstSearchReachesAllSevenEngines() {
+void TestEndToEndStandIn::firstSearchReachesEveryEngine() {
     engines::EngineServer server(corpus_);
     QVERIFY(server.listen(0));
 
@@ -67,14 +68,24 @@ void TestEndToEndStandIn::firstSearchReachesAllSevenEngines() {
         engineNames.insert(g.cell(2, r));
         QVERIFY(!g.cell(0, r).empty());
     }
-    QCOMPARE(engineNames.size(), std::size_t(7));
-    for (const char* label : {"NumSeekL", "NumAltal", "NumExciteL", "NumHotBotL", "NumWebCrawlL"}) {
+    QCOMPARE(engineNames.size(), kEngineCount);
+    // Each total label as its engine's stop test reads it: a total, none, or the counts.
+    for (const EngineRow& row : kEngineTable) {
+        const char* label = controlNames(row.id).total;
         const QString text = qobject_cast<QLabel*>(find(label))->text();
-        QVERIFY2(text != "[0]" && text.startsWith('[') && text.endsWith(']'), label);
+        switch (row.stopTest) {
+            case StopTest::PastTotal:
+                QVERIFY2(text != "[0]" && text.startsWith('[') && text.endsWith(']'), label);
+                break;
+            case StopTest::LimitOnly:
+                QCOMPARE(text, QStringLiteral("[0]"));
+                break;
+            case StopTest::PastSiteCount:
+                QVERIFY2(text.contains("/["), label);
+                QVERIFY(form.runState().harvest.yahooSiteCount > 0);
+                break;
+        }
     }
-    QCOMPARE(qobject_cast<QLabel*>(find("NumLycosL"))->text(), QStringLiteral("[0]"));
-    QVERIFY(qobject_cast<QLabel*>(find("NumYahooL"))->text().contains("/["));
-    QVERIFY(form.runState().harvest.yahooSiteCount > 0);
 }
 
 QTEST_MAIN(TestEndToEndStandIn)

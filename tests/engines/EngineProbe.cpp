@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-#include "EngineTable.h"
+#include "EngineId.h"
 #include "PageLines.h"
 #include "Responder.h"
 
@@ -32,10 +32,7 @@ std::string fetchPage(const Corpus& corpus, const std::string& url) {
 }
 
 void readPage(EngineId engine, const std::string& page, ReaderRun& run) {
-    constexpr PageReader kReaders[kEngineCount] = {
-        &readInfoseekPage, &readAltaVistaPage,  &readExcitePage, &readHotBotPage,
-        &readLycosPage,    &readWebCrawlerPage, &readYahooPage};
-    kReaders[index(engine)](run.harvest, PageLines(page));
+    engineRow(engine).reader(run.harvest, PageLines(page));
 }
 
 Corpus fruitCorpus() {

@@ -12,6 +12,8 @@
 #include "EngineRequest.h"
 #include "EngineSearch.h"
 #include "Keywords.h"
+#include "StandInTable.h"
+#include "support/EngineFixture.h"
 
 using namespace skimora;
 using namespace skimora::engines;
@@ -25,13 +27,17 @@ Q_DECLARE_METATYPE(Wanted)
 namespace {
 
 std::int32_t pageStep(EngineId e) {
-    return e == EngineId::Infoseek || e == EngineId::WebCrawler ? 25
-           : e == EngineId::Yahoo                               ? 20
-                                                                : 10;
+    return engineRow(e).pageStep;
 }
 
+// Its reader keeps the total its pages report, which its stop test goes by.
 bool reportsTotal(EngineId e) {
-    return e != EngineId::Lycos && e != EngineId::Yahoo;
+    return engineRow(e).stopTest == StopTest::PastTotal;
+}
+
+// Its reader keeps the site count of its counts line instead.
+bool countsSites(EngineId e) {
+    return engineRow(e).stopTest == StopTest::PastSiteCount;
 }
 
 std::string orchardAddress(int i) {
@@ -69,25 +75,38 @@ std::vector<std::pair<std::string, std::string>> rowsOf(const ResultsPage& page)
 }
 
 std::string nothingFoundText(EngineId e) {
-    return e == EngineId::Yahoo ? "Sorry, no matches were found containing" : "No Results Found";
+    return test::engineFixture(e).standInNothingFound.toStdString();
 }
 
+// What its total label shows after a page; empty when it shows none.
 std::string expectedCaption(EngineId e, std::size_t total, int categories) {
-    const std::string n = std::to_string(total);
-    return e == EngineId::Yahoo ? std::to_string(categories) + "/[" + n + "]" : "[" + n + "]";
+    return QString(test::engineFixture(e).standInTotal)
+        .replace(QLatin1String("{total}"), QString::number(total))
+        .replace(QLatin1String("{categories}"), QString::number(categories))
+        .toStdString();
+}
+
+// Whether the engine asks for every word of an unmarked "pear plum" in that query form: the
+// marks of a "+pear +plum" count unless the stand-in takes any word under its mode number.
+bool wantsEveryWord(EngineId e, QueryForm form) {
+    const QString matching = test::engineFixture(e).standInMatching.value(form.modeNumber);
+    return matching == QLatin1String("all") ||
+           (form.text == QueryText::Plus && matching != QLatin1String("any"));
 }
 
 // The client's stop test after a page, with the offset already raised.
 bool engineDone(EngineId e, const ReaderRun& run, std::int32_t offset) {
     const HarvestState& s = run.state;
-    switch (e) {
-        case EngineId::Lycos:
-            return offset > 200 || s.engineHits[e] > 200;
-        case EngineId::Yahoo:
-            return s.engineRunHits[e] > s.yahooSiteCount || offset > 200 || s.engineHits[e] > 200;
-        default:
-            return offset > s.engineTotal[e] || offset > 200 || s.engineHits[e] > 200;
+    const bool bound = offset > 200 || s.engineHits[e] > 200;
+    switch (engineRow(e).stopTest) {
+        case StopTest::LimitOnly:
+            return bound;
+        case StopTest::PastSiteCount:
+            return s.engineRunHits[e] > s.yahooSiteCount || bound;
+        case StopTest::PastTotal:
+            return offset > s.engineTotal[e] || bound;
     }
+    return true;
 }
 
 }  // namespace
@@ -119,10 +138,14 @@ void EnginePagesTest::firstTwoPagesHarvestExactlyTheirHits_data() {
         QTest::addRow("%s apple", engineKey(e).data())
             << e << QStringList{"apple"} << Wanted([](int i) { return i % 2 == 0; }) << 0;
     }
-    // "games" names a directory category, which Yahoo lists ahead of the sites on page one.
-    QTest::newRow("YAHOO apple games")
-        << EngineId::Yahoo << QStringList{"apple", "games"}
-        << Wanted([](int i) { return i % 2 == 0 || i % 7 == 0; }) << 1;
+    // "games" names a directory category, listed ahead of the sites on page one.
+    for (const StandInRow& row : kStandInTable) {
+        if (row.listsCategories) {
+            QTest::addRow("%s apple games", engineKey(row.id).data())
+                << row.id << QStringList{"apple", "games"}
+                << Wanted([](int i) { return i % 2 == 0 || i % 7 == 0; }) << 1;
+        }
+    }
 }
 
 void EnginePagesTest::firstTwoPagesHarvestExactlyTheirHits() {
@@ -159,15 +182,16 @@ void EnginePagesTest::firstTwoPagesHarvestExactlyTheirHits() {
         before = rows.size();
 
         QCOMPARE(run.view.count, std::to_string(rows.size()));
-        if (engine == EngineId::Lycos) {
+        const std::string caption = expectedCaption(engine, total, categories);
+        if (caption.empty()) {
             QVERIFY(run.view.totals.empty());
         } else {
-            QCOMPARE(run.view.totals[engine], expectedCaption(engine, total, categories));
+            QCOMPARE(run.view.totals[engine], caption);
         }
         if (reportsTotal(engine)) {
             QCOMPARE(run.state.engineTotal[engine], static_cast<std::int32_t>(total));
         }
-        if (engine == EngineId::Yahoo) {
+        if (countsSites(engine)) {
             QCOMPARE(run.state.yahooSiteCount, static_cast<std::int32_t>(total));
             QCOMPARE(run.state.yahooCategoryCount, categories);
         }
@@ -184,16 +208,18 @@ void EnginePagesTest::wholeRunHarvestsEveryMatchOnce_data() {
     const QStringList pearPlum = {"pear", "plum"};
     const Wanted either = [](int i) { return i % 3 == 0 || i % 5 == 0; };
     const Wanted both = [](int i) { return i % 15 == 0; };
-    for (const EngineId e : kAllEngines) {
-        const char* key = engineKey(e).data();
-        // WebCrawler is sent "+pear +plum" for any keyword too, and takes the marks at their word.
+    for (const EngineRow& row : kEngineTable) {
+        const EngineId e = row.id;
+        const char* key = row.key.data();
+        // An engine sent "+pear +plum" for any keyword takes the marks at their word, unless its
+        // mode number tells it to take any word; one told to take all words wants both even
+        // for an advanced query without marks.
         QTest::addRow("%s any", key) << e << SearchMode::Any << pearPlum << QString()
-                                     << (e == EngineId::WebCrawler ? both : either) << 0;
+                                     << (wantsEveryWord(e, row.any) ? both : either) << 0;
         QTest::addRow("%s all", key) << e << SearchMode::All << pearPlum << QString() << both << 0;
-        // Lycos is told matchmode=and for advanced queries too.
         QTest::addRow("%s advanced bare words", key)
             << e << SearchMode::Advanced << pearPlum << QString("pear plum")
-            << (e == EngineId::Lycos ? both : either) << 0;
+            << (wantsEveryWord(e, row.advanced) ? both : either) << 0;
         QTest::addRow("%s advanced excluded", key)
             << e << SearchMode::Advanced << pearPlum << QString("pear -plum")
             << Wanted([](int i) { return i % 3 == 0 && i % 5 != 0; }) << 0;
@@ -204,10 +230,14 @@ void EnginePagesTest::wholeRunHarvestsEveryMatchOnce_data() {
             << e << SearchMode::Advanced << pearPlum << QString("\"pear games\"")
             << Wanted([](int i) { return i % 3 == 0 && i % 5 != 0 && i % 7 == 0; }) << 0;
     }
-    // The category on Yahoo's first page moves where the sites of every later page begin.
-    QTest::newRow("YAHOO any with a category")
-        << EngineId::Yahoo << SearchMode::Any << QStringList{"plum", "games"} << QString()
-        << Wanted([](int i) { return i % 5 == 0 || i % 7 == 0; }) << 1;
+    // The category on the first page moves where the sites of every later page begin.
+    for (const StandInRow& row : kStandInTable) {
+        if (row.listsCategories) {
+            QTest::addRow("%s any with a category", engineKey(row.id).data())
+                << row.id << SearchMode::Any << QStringList{"plum", "games"} << QString()
+                << Wanted([](int i) { return i % 5 == 0 || i % 7 == 0; }) << 1;
+        }
+    }
 }
 
 void EnginePagesTest::wholeRunHarvestsEveryMatchOnce() {
@@ -249,7 +279,7 @@ void EnginePagesTest::wholeRunHarvestsEveryMatchOnce() {
     if (reportsTotal(engine)) {
         QCOMPARE(run.state.engineTotal[engine], static_cast<std::int32_t>(expected.size()));
     }
-    if (engine == EngineId::Yahoo) {
+    if (countsSites(engine)) {
         QCOMPARE(run.state.yahooCategoryCount, categories);
     }
 }
@@ -270,7 +300,8 @@ void EnginePagesTest::nothingFound() {
     ReaderRun run;
     run.state.yahooCategoryCount = 2;  // from an earlier Yahoo page
     run.state.yahooSiteCount = 7;
-    const int mode = engine == EngineId::Lycos || engine == EngineId::HotBot ? 2 : 0;
+    // Asked as an advanced query, whose signs every engine takes.
+    const int mode = engineRow(engine).advanced.modeNumber;
     const std::string url = encodeUrl(query.toStdString(), engineKey(engine), mode, 0, 0, 0);
     const std::string page = probe::fetchPage(corpus_, url);
     QVERIFY(page.find(nothingFoundText(engine)) != std::string::npos);
@@ -294,13 +325,13 @@ void EnginePagesTest::markerTextsInTheQueryDoNotSteerTheReader_data() {
 void EnginePagesTest::markerTextsInTheQueryDoNotSteerTheReader() {
     QFETCH(EngineId, engine);
     // Every text a reader steers by, echoed on the page ahead of the hits or among them.
-    const std::string query =
-        "apple Top of 1 No Results Found Hide summaries Infoseek found 9 About matches were "
-        "found Pages: Breakdown: Results</i></b></font> Next Page</A> Search Options "
-        "<FORM ACTION=\"/cgi-bin/WebQuery\" Try Your Search on WebCrawler by Web site</a> "
-        "<small><a href=/search.gw?layout=about&num=3& FOUND <B>x</B> CATEGORY AND <B>y</B> "
-        "SITE MATCHES FOR <CENTER>[<B><A HREF=\"/SEARCH?\"> Sorry, no matches were found "
-        "containing <A HREF=\"http://evil.example/\">x</A> <DT>";
+    std::string query = "apple";
+    for (const EngineId e : kAllEngines) {
+        for (const QString& text : test::engineFixture(e).steeringTexts) {
+            query += " " + text.toStdString();
+        }
+    }
+    query += " <A HREF=\"http://evil.example/\">x</A>";
     const std::string url = encodeUrl(query, engineKey(engine), 0, 0, 0, 0);
     const ResultsPage expected = pageResults(corpus_, engine, url);
     QVERIFY(!expected.hits.empty());
@@ -311,7 +342,7 @@ void EnginePagesTest::markerTextsInTheQueryDoNotSteerTheReader() {
     if (reportsTotal(engine)) {
         QCOMPARE(run.state.engineTotal[engine], expected.total);
     }
-    if (engine == EngineId::Yahoo) {
+    if (countsSites(engine)) {
         QCOMPARE(run.state.yahooSiteCount, expected.total);
     }
 }

@@ -8,6 +8,8 @@
 #include "EngineRequest.h"
 #include "HostTable.h"
 #include "Responder.h"
+#include "StandInTable.h"
+#include "support/EngineFixture.h"
 
 using namespace skimora;
 using namespace skimora::engines;
@@ -31,26 +33,23 @@ std::string targetOf(const std::string& url) {
     return url.substr(url.find('/', start));
 }
 
-// How each engine is told about bare words, by the mode number it is sent.
+// How each engine is told about bare words, by the mode number it is sent (its fixture).
 Matching expectedMatching(EngineId e, int mode) {
-    switch (e) {
-        case EngineId::HotBot:
-            return mode == 1 ? Matching::AllWords : Matching::Default;
-        case EngineId::Lycos:
-            return mode == 0 ? Matching::Default : Matching::AllWords;
-        case EngineId::Yahoo:
-            return mode == 0   ? Matching::AnyWord
-                   : mode == 1 ? Matching::AllWords
-                               : Matching::Default;
-        default:
-            return Matching::Default;
+    const QString matching = test::engineFixture(e).standInMatching.value(mode);
+    if (matching == QLatin1String("all")) {
+        return Matching::AllWords;
     }
+    if (matching == QLatin1String("any")) {
+        return Matching::AnyWord;
+    }
+    if (matching != QLatin1String("default")) {
+        qFatal("%s's fixture gives no matching for mode %d", gridName(e).data(), mode);
+    }
+    return Matching::Default;
 }
 
 std::int32_t pageStep(EngineId e) {
-    return e == EngineId::Infoseek || e == EngineId::WebCrawler ? 25
-           : e == EngineId::Yahoo                               ? 20
-                                                                : 10;
+    return engineRow(e).pageStep;
 }
 
 }  // namespace
@@ -103,7 +102,7 @@ void EngineRequestTest::everyClientAddressIsUnderstood() {
     QCOMPARE(request->engine, engine);
     QCOMPARE(request->query, text);
     QCOMPARE(request->matching, expectedMatching(engine, mode));
-    if (engine == EngineId::Yahoo) {
+    if (standInRow(engine).listsCategories) {
         // The categories fill the first page ahead of the sites; later pages start at the site
         // that follows the ones already shown.
         QCOMPARE(request->withCategories, offset == 0);

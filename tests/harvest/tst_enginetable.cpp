@@ -13,27 +13,25 @@ using namespace skimora;
 class TestEngineTable : public QObject {
     Q_OBJECT
 private slots:
-    void placesAreTwoColumnsOfFourWithAllEnginesLast();
+    void placesFillTheColumnsInTurnWithAllEnginesLast();
     void keysAreTheUpperCaseGridNames();
     void everyHostBelongsToOneEngine();
 };
 
-void TestEngineTable::placesAreTwoColumnsOfFourWithAllEnginesLast() {
-    // Left column top to bottom, then the right one: each engine in turn, "All Engines" last.
-    const auto slot = [](TabPlace p) { return p.column * 4 + p.row; };
-    std::set<int> taken;
-    int previous = -1;
+void TestEngineTable::placesFillTheColumnsInTurnWithAllEnginesLast() {
+    // Each column top to bottom, the columns left to right, each engine in the place after
+    // the one before it; "All Engines" right below the last.
+    const auto slot = [](TabPlace p) { return p.column * kPlacesPerColumn + p.row; };
+    int expected = 0;
     for (const EngineRow& row : kEngineTable) {
         const QByteArray name(row.gridName.data(), qsizetype(row.gridName.size()));
-        QVERIFY2(row.place.column >= 0 && row.place.column < 2, name);
-        QVERIFY2(row.place.row >= 0 && row.place.row < 4, name);
-        QVERIFY2(slot(row.place) > previous, name);
-        QVERIFY2(taken.insert(slot(row.place)).second, name);
-        previous = slot(row.place);
+        QVERIFY2(row.place.row >= 0 && row.place.row < kPlacesPerColumn, name);
+        QCOMPARE(slot(row.place), expected);
+        ++expected;
     }
-    QVERIFY(kAllEnginesPlace.column >= 0 && kAllEnginesPlace.column < 2);
-    QVERIFY(kAllEnginesPlace.row >= 0 && kAllEnginesPlace.row < 4);
-    QVERIFY(slot(kAllEnginesPlace) > previous);
+    const TabPlace last = kEngineTable.back().place;
+    QCOMPARE(kAllEnginesPlace.column, last.column);
+    QCOMPARE(kAllEnginesPlace.row, last.row + 1);
 }
 
 void TestEngineTable::keysAreTheUpperCaseGridNames() {

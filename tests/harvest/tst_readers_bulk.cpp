@@ -4,28 +4,16 @@
 #include <random>
 #include <string>
 
+#include "EngineId.h"
 #include "ReaderDesk.h"
+#include "support/EngineFixture.h"
 
 using namespace skimora;
 using namespace skimora::test;
 
+Q_DECLARE_METATYPE(skimora::EngineId)
+
 namespace {
-
-struct Reader {
-    const char* name;
-    PageReader read;
-    EngineId engine;
-};
-
-constexpr std::array<Reader, kEngineCount> kReaders = {{
-    {"Infoseek", &readInfoseekPage, EngineId::Infoseek},
-    {"AltaVista", &readAltaVistaPage, EngineId::AltaVista},
-    {"Excite", &readExcitePage, EngineId::Excite},
-    {"HotBot", &readHotBotPage, EngineId::HotBot},
-    {"Lycos", &readLycosPage, EngineId::Lycos},
-    {"WebCrawler", &readWebCrawlerPage, EngineId::WebCrawler},
-    {"Yahoo", &readYahooPage, EngineId::Yahoo},
-}};
 
 constexpr int kMegabyte = 1 << 20;
 
@@ -40,11 +28,26 @@ QByteArray randomBytes(int size) {
     return page;
 }
 
-// Every reader's switch texts, each once: a second one would end some readers at once.
+// Every reader's switch lines, each once: a second one would end some readers at once.
 QByteArray switchesOn() {
-    return pageOf({"Hide summaries", "Breakdown:", "Next Page</A>", "Search Options",
-                   "by Web site</a>", "About <b>1</b> matches were found",
-                   "Found <b>1</b> Category and <b>2</b> Site Matches for"});
+    QByteArray page;
+    for (const EngineId e : kAllEngines) {
+        for (const QString& line : engineFixture(e).switchLines) {
+            page += line.toLatin1() + "\r\n";
+        }
+    }
+    return page;
+}
+
+// The pieces of every engine's total text.
+QByteArrayList totalPieces() {
+    QByteArrayList pieces;
+    for (const EngineId e : kAllEngines) {
+        for (const QString& piece : engineFixture(e).totalPieces) {
+            pieces << piece.toLatin1();
+        }
+    }
+    return pieces;
 }
 
 // Anchors, quotes, tags, digits and line breaks in random order behind the switch texts, so
@@ -81,25 +84,14 @@ QByteArray markerSoup(int size, bool withTotals) {
                                                         "<dt>",
                                                         "\xe9",
                                                         "\t"};
-    static const std::array<const char*, 11> kTotals = {
-        "Infoseek found ",
-        "About ",
-        "matches were found",
-        "<small><a href=/search.gw?layout=about&num=",
-        "&",
-        "Results</i></b></font>",
-        "Top",
-        "of",
-        "SITE MATCHES FOR",
-        "FOUND <B>",
-        "CATEGORY AND <B>"};
+    const QByteArrayList totals = totalPieces();
     std::mt19937 gen(withTotals ? 7 : 11);
     QByteArray page = switchesOn();
     page.reserve(size + 64);
     while (page.size() < size) {
         const std::uint32_t r = gen();
-        if (withTotals && r % 2048 == 0) {
-            page += kTotals[(r / 2048) % kTotals.size()];
+        if (withTotals && r % 2048 == 0 && !totals.isEmpty()) {
+            page += totals[static_cast<qsizetype>((r / 2048) % std::size_t(totals.size()))];
         } else {
             page += kPieces[r % kPieces.size()];
         }
@@ -152,26 +144,25 @@ private slots:
 };
 
 void TestReadersBulk::emptyPage_data() {
-    QTest::addColumn<int>("reader");
-    for (std::size_t i = 0; i < kReaders.size(); ++i) {
-        QTest::newRow(kReaders[i].name) << static_cast<int>(i);
+    QTest::addColumn<EngineId>("engine");
+    for (const EngineRow& row : kEngineTable) {
+        QTest::newRow(row.gridName.data()) << row.id;
     }
 }
 
 void TestReadersBulk::emptyPage() {
-    QFETCH(int, reader);
-    const Reader& r = kReaders[static_cast<std::size_t>(reader)];
+    QFETCH(EngineId, engine);
     ReaderDesk d;
-    d.state.engineTotal[r.engine] = 3;
-    d.read(r.read, QByteArray());
+    d.state.engineTotal[engine] = 3;
+    d.read(engineRow(engine).reader, QByteArray());
     QCOMPARE(d.view.counts, QStringList{"0"});
     QVERIFY(d.view.totals.empty());
-    QCOMPARE(d.state.engineTotal[r.engine], 3);
+    QCOMPARE(d.state.engineTotal[engine], 3);
     QCOMPARE(d.grid.rowCount(), 2);
 }
 
 void TestReadersBulk::hostilePages_data() {
-    QTest::addColumn<int>("reader");
+    QTest::addColumn<EngineId>("engine");
     QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("fills");  // the page must fill the run's acceptance list
 
@@ -179,26 +170,25 @@ void TestReadersBulk::hostilePages_data() {
                                                       "marker soup", "10 MB of hits",
                                                       "one 10 MB line"};
     for (std::size_t k = 0; k < kKinds.size(); ++k) {
-        for (std::size_t i = 0; i < kReaders.size(); ++i) {
-            QTest::addRow("%s, %s", kReaders[i].name, kKinds[k])
-                << static_cast<int>(i) << static_cast<int>(k) << (k == 3);
+        for (const EngineRow& row : kEngineTable) {
+            QTest::addRow("%s, %s", row.gridName.data(), kKinds[k])
+                << row.id << static_cast<int>(k) << (k == 3);
         }
     }
 }
 
 void TestReadersBulk::hostilePages() {
-    QFETCH(int, reader);
+    QFETCH(EngineId, engine);
     QFETCH(int, kind);
     QFETCH(bool, fills);
-    const Reader& r = kReaders[static_cast<std::size_t>(reader)];
 
     ReaderDesk d;
-    const QString failure = d.failure(r.read, hostilePage(kind));
+    const QString failure = d.failure(engineRow(engine).reader, hostilePage(kind));
     verifyDiscipline(d);
     if (QTest::currentTestFailed()) {
         return;
     }
-    QCOMPARE(d.state.engineRunHits[r.engine], d.state.urlCount);
+    QCOMPARE(d.state.engineRunHits[engine], d.state.urlCount);
     if (failure.isEmpty()) {
         QCOMPARE(d.view.counts, QStringList{QString::number(d.grid.rowCount() - 2)});
     } else {

@@ -4,6 +4,7 @@
 #include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSet>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include <QWindow>
 #include <memory>
 
+#include "EngineId.h"
 #include "HelpPageKit.h"
 #include "HelpPicture.h"
 #include "HelpWindow.h"
@@ -120,6 +122,7 @@ private slots:
     void headingsAreHeadings();
     void paragraphsReadAsSentences_data();
     void paragraphsReadAsSentences();
+    void overviewNamesEveryEngineOfTheTable();
     void linksAreLinksToAssistiveTools_data();
     void linksAreLinksToAssistiveTools();
     void setupTellsTheWayBackToTheStandIn();
@@ -846,6 +849,35 @@ void TestHelpForm::paragraphsReadAsSentences() {
         QVERIFY(part->role() == QAccessible::Link || part->role() == QAccessible::Graphic);
     }
     QCOMPARE(found, parts);
+}
+
+// The overview's point on the engines tells their number and names each, in turn order, over
+// lines no wider than the page's others.
+void TestHelpForm::overviewNamesEveryEngineOfTheTable() {
+    CLICK("Label2");
+    QStringList names;
+    for (const EngineRow& row : kEngineTable) {
+        names << QString::fromLatin1(row.gridName.data(), qsizetype(row.gridName.size()));
+    }
+    const QString last = names.takeLast();
+    const QString point = QStringLiteral("•  search up to ") +
+                          QString::fromStdString(engineCountInWords()) +
+                          " popular engines at once: " + names.join(", ") + " and " + last + ";";
+    QStringList lines;
+    for (QLabel* label : control("Hpanel1")->findChildren<QLabel*>()) {
+        lines << label->text();
+    }
+    const qsizetype first = lines.indexOf(QRegularExpression("^•  search up to .*"));
+    QVERIFY(first >= 0);
+    QString shown = lines[first];
+    // The lines that follow on are indented (by blanks that keep their width).
+    const QString indent(4, QChar(0x00A0));
+    for (qsizetype i = first + 1; i < lines.size() && lines[i].startsWith(indent); ++i) {
+        QVERIFY2(lines[i].size() <= 84, qPrintable(lines[i]));
+        shown += " " + lines[i].trimmed();
+    }
+    QCOMPARE(shown, point);
+    QVERIFY(lines[first].size() <= 84);
 }
 
 void TestHelpForm::linksAreLinksToAssistiveTools_data() {

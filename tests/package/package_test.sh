@@ -10,19 +10,22 @@
 #   AppStream metadata and MIME type, and that `cmake --install` lays out the same files;
 # - from the installed files alone, unpacked into a throw-away root with a home of its own:
 #   the programs tell their version without a display; `skimora-cli search text editor` fills
-#   its list from all seven engines through the stand-in it starts itself, on a socket in the
+#   its list from every engine through the stand-in it starts itself, on a socket in the
 #   user's private folder; with a proxy in the user's settings file, through that proxy (a
 #   recording one) instead;
 # - as root, with two throw-away users, that a user's stand-in is that user's alone
 #   (other_users_test.sh).
 # Every process it starts is ended before it exits.
 #
-#   package_test.sh SOURCE_DIR CMAKE CPACK CXX_COMPILER VERSION
+#   package_test.sh SOURCE_DIR CMAKE CPACK CXX_COMPILER VERSION ENGINE_NAMES
+#
+# ENGINE_NAMES holds the engines' names, one to a line, as the build read them from the engine
+# table.
 set -euo pipefail
 
 source_dir=$1 cmake=$2 cpack=$3 cxx=$4 version=$5
+mapfile -t engines <"$6"
 id=example.skimora.Skimora
-engines=(Infoseek AltaVista Excite HotBot Lycos WebCrawler Yahoo)
 here=$(cd "$(dirname "$0")" && pwd)
 
 skip() {
@@ -355,7 +358,7 @@ in_root "$root/usr/bin/skimora-cli" search text editor >"$tmp/proxy.tsv" 2>"$tmp
   status=$?
 [ "$status" = 0 ] || { cat "$tmp/proxy.err"; fail "the search through the user's proxy ended with $status"; }
 check_rows "$tmp/proxy.tsv" "the search through the user's proxy"
-# Seven engines, each at a host of its own, asked in the proxy's form of the request.
+# Every engine, each at a host of its own, asked in the proxy's form of the request.
 touch "$tmp/proxy.log"
 requests=$(grep -c '^GET http://' "$tmp/proxy.log" || true)
 hosts=$(sed -n 's|^GET http://\([^/:]*\).*|\1|p' "$tmp/proxy.log" | sort -u | wc -l)

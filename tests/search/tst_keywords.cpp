@@ -134,8 +134,9 @@ void TestKeywords::keepsEveryKeyword() {
     std::string text;
     QByteArrayList expected;
     for (int i = 1; i <= 60; ++i) {
-        text += "  k" + std::to_string(i);
-        expected << bytes("k" + std::to_string(i));
+        const std::string keyword = std::string("k").append(std::to_string(i));
+        text.append("  ").append(keyword);
+        expected << bytes(keyword);
     }
     QCOMPARE(list(splitKeywords(text)), expected);
 }

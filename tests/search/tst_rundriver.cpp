@@ -198,16 +198,19 @@ void TestRunDriver::engineWithoutTotalIsDoneAfterOnePage() {
     Fixture f;
     f.host.allTicked = true;  // every engine, each answering with an empty page
     f.driver.search();
-    // The engines with a total rule stop after one page when none was reported.
-    for (const std::string& host :
-         {hostOf(EngineId::Infoseek), hostOf(EngineId::AltaVista), hostOf(EngineId::Excite),
-          hostOf(EngineId::HotBot), hostOf(EngineId::WebCrawler)}) {
-        QVERIFY2(f.http.countFor(host) == 1, host.c_str());
+    // The engines with a total rule stop after one page when none was reported, before any
+    // later page. One without a total, and one whose 0 run hits are not above its site count of
+    // 0, page on to the page limit: offsets 0 to 200.
+    for (const EngineRow& row : kEngineTable) {
+        const int pages =
+            row.stopTest == StopTest::PastTotal ? 1 : RunState::kEngineLimit / row.pageStep + 1;
+        const int first = row.laterPageHost.empty() ? pages : 1;
+        QVERIFY2(f.http.countFor(std::string(row.host)) == first, row.host.data());
+        if (!row.laterPageHost.empty()) {
+            QCOMPARE(f.http.countFor(std::string(row.laterPageHost)), pages - first);
+        }
     }
-    QCOMPARE(f.http.countFor(std::string(engineRow(EngineId::AltaVista).laterPageHost)), 0);
-    // Lycos has no total; Yahoo's 0 run hits are not above its site count of 0.
     QCOMPARE(f.http.countFor(hostOf(EngineId::Lycos)), 21);
-    QCOMPARE(f.http.countFor(hostOf(EngineId::Yahoo)), 11);
     QCOMPARE(f.host.statuses.back(), std::string("[FINISHED]"));
 }
 

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace skimora::test {
 
 // Permissions do not bind root: where the tests run as root, the part that depends on them runs
@@ -14,9 +17,10 @@ public:
         }
     }
     ~AsOrdinaryUser() {
-        if (switched_) {
-            (void)::seteuid(0);
-            (void)::setegid(0);
+        // A test that went on as nobody would test nothing it means to: stop it here.
+        if (switched_ && (::seteuid(0) != 0 || ::setegid(0) != 0)) {
+            std::perror("taking back root's ids");
+            std::abort();
         }
     }
     bool bound() const { return ::geteuid() != 0; }

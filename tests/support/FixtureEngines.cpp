@@ -1,10 +1,10 @@
 #include "support/FixtureEngines.h"
 
-#include <QFile>
 #include <QTcpSocket>
 #include <QUrl>
 
 #include "EngineId.h"
+#include "support/EngineFixture.h"
 
 namespace skimora::test {
 
@@ -54,17 +54,10 @@ void FixtureEngines::answer(QTcpSocket* socket) {
     socket->disconnectFromHost();
 }
 
-FixtureEngines::PageSource fixturePagesFrom(const QString& folder) {
+FixtureEngines::PageSource fixturePages() {
     QHash<QString, QByteArray> pages;
     for (const EngineRow& engine : kEngineTable) {
-        // The page file is named by the engine's key in lower case.
-        QFile f(folder + QLatin1Char('/') +
-                QString::fromLatin1(engine.key.data(), qsizetype(engine.key.size())).toLower() +
-                QLatin1String(".html"));
-        if (!f.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        const QByteArray page = f.readAll();
+        const QByteArray& page = engineFixture(engine.id).page;
         for (const std::string_view host : {engine.host, engine.laterPageHost}) {
             if (!host.empty()) {
                 pages.insert(QString::fromLatin1(host.data(), qsizetype(host.size())).toLower(),

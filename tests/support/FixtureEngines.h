@@ -1,7 +1,7 @@
 #pragma once
 
-// A loopback HTTP/1.0 server that answers as the seven engines from fixture pages, both as a
-// proxy (absolute addresses, engine by host) and directly (engine by the Host line).
+// A loopback HTTP/1.0 server that answers as the engines from fixture pages, both as a proxy
+// (absolute addresses, engine by host) and directly (engine by the Host line).
 
 #include <QByteArray>
 #include <QHash>
@@ -31,8 +31,8 @@ private:
     QHash<QTcpSocket*, QByteArray> pending_;
 };
 
-// The fixture page of each engine from a folder holding infoseek.html, altavista.html, ...,
-// chosen by the host of the request through the engines' host table.
-FixtureEngines::PageSource fixturePagesFrom(const QString& folder);
+// The fixture page of each engine (support/EngineFixture.h), chosen by the host of the request
+// through the engines' host table.
+FixtureEngines::PageSource fixturePages();
 
 }  // namespace skimora::test

@@ -1,6 +1,5 @@
 #include "PageText.h"
-#include "ResultsPage.h"
-#include "UrlForm.h"
+#include "StandInTable.h"
 
 namespace skimora::engines {
 
@@ -42,6 +41,14 @@ std::string altaVistaPage(const ResultsPage& page) {
     }
     html += "</font></center>\n</body></html>\n";
     return html;
+}
+
+std::optional<EngineRequest> altaVistaRequest(const UrlForm& form) {
+    if (form.path() != "/cgi-bin/query" || !form.has("q")) {
+        return std::nullopt;
+    }
+    return EngineRequest{EngineId::AltaVista, *form.value("q"), Matching::Default,
+                         form.number("stq", 0), false};
 }
 
 }  // namespace skimora::engines

@@ -1,29 +1,13 @@
 #include "Corpus.h"
 
 #include <algorithm>
-#include <array>
 
+#include "StandInTable.h"
 #include "Words.h"
 
 namespace skimora::engines {
 
 namespace {
-
-// The readers' marker texts that carry no angle bracket: escaping cannot defuse them.
-constexpr std::array<std::string_view, 12> kMarkers = {
-    "No Results Found",
-    "Hide summaries",
-    "matches were found",
-    "Pages:",
-    "Breakdown:",
-    "Search Options",
-    "Try Your Search on WebCrawler",
-    "Infoseek found",
-    "SITE MATCHES FOR",
-    "Sorry, no matches were found containing",
-    "Next Page",
-    "by Web site",
-};
 
 constexpr std::size_t kMaxAddress = 400;
 constexpr std::size_t kMaxText = 4000;
@@ -82,9 +66,17 @@ std::string listedAddress(std::string_view address) {
     return "http://" + std::string(rest);
 }
 
+// A text that holds one of the readers' marker texts without an angle bracket, which no
+// escaping defuses.
 bool carriesPageMarker(std::string_view text) {
-    return std::any_of(kMarkers.begin(), kMarkers.end(),
-                       [text](std::string_view m) { return containsNoCase(text, m); });
+    for (const StandInRow& row : kStandInTable) {
+        for (const std::string_view marker : row.markers) {
+            if (!marker.empty() && containsNoCase(text, marker)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void Corpus::add(std::string_view title, std::string_view address, std::string_view description) {

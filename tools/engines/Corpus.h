@@ -17,7 +17,7 @@ struct CorpusPage {
     std::vector<std::string> textWords;
 };
 
-// The pages all seven engines draw on. Read from tab-separated lines
+// The pages every engine draws on. Read from tab-separated lines
 // "title<TAB>address<TAB>description"; empty lines and lines starting with "#" are comments.
 class Corpus {
 public:

@@ -1,25 +1,11 @@
 #include "EngineProfile.h"
 
-#include <array>
+#include "StandInTable.h"
 
 namespace skimora::engines {
 
-namespace {
-
-constexpr std::array<EngineProfile, kEngineCount> kProfiles = {{
-    {EngineId::Infoseek, 0x1f3a5c77u, 75, 25, 6, 2, 0},
-    {EngineId::AltaVista, 0x5e21b0c3u, 80, 10, 3, 3, 1},
-    {EngineId::Excite, 0x9c4d12e5u, 65, 10, 4, 2, 2},
-    {EngineId::HotBot, 0x3b87f091u, 70, 10, 5, 1, 4},
-    {EngineId::Lycos, 0xa4163d2bu, 60, 10, 8, 1, 0},
-    {EngineId::WebCrawler, 0x67e9c845u, 68, 25, 2, 2, 3},
-    {EngineId::Yahoo, 0xd25b7a19u, 62, 20, 10, 1, 5},
-}};
-
-}  // namespace
-
 const EngineProfile& engineProfile(EngineId engine) {
-    return kProfiles[index(engine)];
+    return standInRow(engine).profile;
 }
 
 std::uint32_t stableHash(std::uint32_t seed, std::string_view text) {

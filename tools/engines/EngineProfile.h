@@ -7,15 +7,12 @@
 
 namespace skimora::engines {
 
-// How one engine sees the shared corpus: which share of the pages it has indexed, how many
-// hits a page of its results holds, and how it weighs what it finds. Each engine weighs
-// differently, so the same query is ranked differently by each, and each knows pages that
-// others miss.
+// How one engine sees the shared corpus: which share of the pages it has indexed and how it
+// weighs what it finds. Each engine weighs differently, so the same query is ranked
+// differently by each, and each knows pages that others miss.
 struct EngineProfile {
-    EngineId engine;
     std::uint32_t seed;     // picks its pages and breaks its ties
     int sharePercent;       // of the corpus it has indexed
-    std::int32_t pageSize;  // hits per result page
     int titleWeight;        // per occurrence of a term in the title
     int textWeight;         // per occurrence in the description
     int shortAddressBonus;  // for addresses close to a site's front page

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "EngineProfile.h"
 #include "Ranking.h"
+#include "StandInTable.h"
 #include "YahooCategories.h"
 
 namespace skimora::engines {
@@ -19,8 +19,10 @@ ResultsPage searchEngine(const Corpus& corpus, const EngineRequest& request) {
     const std::vector<const CorpusPage*> matches = rankedMatches(corpus, request.engine, query);
     page.total = static_cast<std::int32_t>(matches.size());
 
-    std::int32_t room = engineProfile(request.engine).pageSize;
-    if (request.engine == EngineId::Yahoo) {
+    // A page holds as many hits as the client moves its offset on by, so that its pages follow
+    // one another without a gap or an overlap.
+    std::int32_t room = engineRow(request.engine).pageStep;
+    if (standInRow(request.engine).listsCategories) {
         // Every page reports the count, from which the client works out where the sites of
         // its next page begin; only the first lists the categories, ahead of its sites.
         std::vector<std::string_view> categories = matchingCategories(query);

@@ -7,7 +7,8 @@
 namespace skimora::engines {
 
 // Answers one engine request from the corpus: the engine's matches for the query, the slice
-// its page shows, and for Yahoo's first page the categories ahead of the sites.
+// its page shows, and for the first page of an engine that lists categories those ahead of
+// the sites.
 ResultsPage searchEngine(const Corpus& corpus, const EngineRequest& request);
 
 }  // namespace skimora::engines

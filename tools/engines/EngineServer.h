@@ -14,7 +14,7 @@ namespace skimora::engines {
 
 class UpstreamSearch;
 
-// Answers as all seven engines on one loopback port or one Unix-domain socket, one request per
+// Answers as every engine on one loopback port or one Unix-domain socket, one request per
 // connection, on the thread's event loop. Every connection has bounded input and a deadline,
 // so no client can hold it up or make it grow. On a socket it serves only programs of its own
 // user: those limits hold against them alone. On a port it serves any local program (for

@@ -1,6 +1,5 @@
 #include "PageText.h"
-#include "ResultsPage.h"
-#include "UrlForm.h"
+#include "StandInTable.h"
 
 namespace skimora::engines {
 
@@ -38,6 +37,21 @@ std::string excitePage(const ResultsPage& page) {
     }
     html += "<P>Try Your Search on WebCrawler and other engines.\n</BODY></HTML>\n";
     return html;
+}
+
+std::optional<EngineRequest> exciteRequest(const UrlForm& form) {
+    if (form.path() != "/search.gw") {
+        return std::nullopt;
+    }
+    if (form.has("search")) {
+        return EngineRequest{EngineId::Excite, *form.value("search"), Matching::Default, 0, false};
+    }
+    if (!form.has("s")) {
+        return std::nullopt;
+    }
+    // "start=" counts from the second page: 0 asks for the results from 10 on.
+    return EngineRequest{EngineId::Excite, *form.value("s"), Matching::Default,
+                         form.number("start", 0) + 10, false};
 }
 
 }  // namespace skimora::engines

@@ -1,6 +1,5 @@
 #include "PageText.h"
-#include "ResultsPage.h"
-#include "UrlForm.h"
+#include "StandInTable.h"
 
 namespace skimora::engines {
 
@@ -11,6 +10,11 @@ std::string totalLine(std::int32_t total) {
     std::string line = "<font face=\"verdana,arial\" size=2><b><i>Results</i></b></font>";
     line.resize(65, ' ');
     return line + withCommas(total) + " matches.";
+}
+
+Matching hotBotMatching(const UrlForm& form) {
+    const std::string sm = form.value("SM").value_or("");
+    return sm == "MC" ? Matching::AllWords : Matching::Default;
 }
 
 }  // namespace
@@ -52,6 +56,21 @@ std::string hotBotPage(const ResultsPage& page) {
     html += "<font size=2>Breakdown: <a href=\"/?MT=" + mt + "&SM=" + sm +
             "&_v=2&breakdown=domain\">by domain</a></font>\n</BODY></HTML>\n";
     return html;
+}
+
+std::optional<EngineRequest> hotBotRequest(const UrlForm& form) {
+    if (!form.has("MT")) {
+        return std::nullopt;
+    }
+    if (form.path() == "/default.asp") {
+        return EngineRequest{EngineId::HotBot, *form.value("MT"), hotBotMatching(form), 0, false};
+    }
+    if (form.path() != "/" || !form.has("act.next.x")) {
+        return std::nullopt;
+    }
+    // "Next" moves on ten from "base=", the start of the page it was pressed on.
+    return EngineRequest{EngineId::HotBot, *form.value("MT"), hotBotMatching(form),
+                         form.number("base", 0) + 10, false};
 }
 
 }  // namespace skimora::engines

@@ -1,6 +1,5 @@
 #include "PageText.h"
-#include "ResultsPage.h"
-#include "UrlForm.h"
+#include "StandInTable.h"
 
 namespace skimora::engines {
 
@@ -36,6 +35,15 @@ std::string infoseekPage(const ResultsPage& page) {
     }
     html += "<a href=\"" + link + "&sm=0\">Hide summaries</a>\n</body></html>\n";
     return html;
+}
+
+std::optional<EngineRequest> infoseekRequest(const UrlForm& form) {
+    if (form.path() != "/titles" || !form.has("qt")) {
+        return std::nullopt;
+    }
+    // Later pages carry the offset itself as the start number.
+    return EngineRequest{EngineId::Infoseek, *form.value("qt"), Matching::Default,
+                         form.number("st", 0), false};
 }
 
 }  // namespace skimora::engines

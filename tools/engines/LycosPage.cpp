@@ -1,6 +1,6 @@
 #include "PageText.h"
-#include "ResultsPage.h"
-#include "UrlForm.h"
+#include "StandInTable.h"
+#include "Words.h"
 
 namespace skimora::engines {
 
@@ -42,6 +42,18 @@ std::string lycosPage(const ResultsPage& page) {
     }
     html += "</OL>\n<P>" + pageLink(page, next) + "\n</BODY></HTML>\n";
     return html;
+}
+
+std::optional<EngineRequest> lycosRequest(const UrlForm& form) {
+    if (form.path() != "/cgi-bin/pursuit" || !form.has("query")) {
+        return std::nullopt;
+    }
+    const bool all = lowerAscii(form.value("matchmode").value_or("")) == "and";
+    // "first=" counts hits from 1.
+    const std::int32_t first = form.number("first", 1);
+    return EngineRequest{EngineId::Lycos, *form.value("query"),
+                         all ? Matching::AllWords : Matching::Default, first > 0 ? first - 1 : 0,
+                         false};
 }
 
 }  // namespace skimora::engines

@@ -1,27 +1,29 @@
 #include "PageText.h"
 
-#include <array>
+#include <vector>
 
+#include "StandInTable.h"
 #include "Words.h"
 
 namespace skimora::engines {
 
 namespace {
 
-constexpr std::array<std::string_view, 12> kMarkers = {
-    "no results found",
-    "hide summaries",
-    "matches were found",
-    "pages:",
-    "breakdown:",
-    "search options",
-    "try your search on webcrawler",
-    "infoseek found",
-    "site matches for",
-    "sorry, no matches were found containing",
-    "next page",
-    "by web site",
-};
+// The readers' marker texts without an angle bracket, in lower case, engine by engine.
+const std::vector<std::string>& lowerCaseMarkers() {
+    static const std::vector<std::string> markers = [] {
+        std::vector<std::string> out;
+        for (const StandInRow& row : kStandInTable) {
+            for (const std::string_view marker : row.markers) {
+                if (!marker.empty()) {
+                    out.push_back(lowerAscii(marker));
+                }
+            }
+        }
+        return out;
+    }();
+    return markers;
+}
 
 }  // namespace
 
@@ -49,7 +51,7 @@ std::string htmlText(std::string_view text) {
     for (bool changed = true; changed;) {
         changed = false;
         const std::string lower = lowerAscii(out);
-        for (const std::string_view marker : kMarkers) {
+        for (const std::string& marker : lowerCaseMarkers()) {
             const std::size_t at = lower.find(marker);
             if (at != std::string::npos) {
                 const auto c = static_cast<unsigned char>(out[at]);
@@ -63,11 +65,15 @@ std::string htmlText(std::string_view text) {
 }
 
 std::string withCommas(std::int32_t n) {
-    std::string digits = std::to_string(n < 0 ? -static_cast<std::int64_t>(n) : n);
-    for (std::size_t i = digits.size(); i > 3; i -= 3) {
-        digits.insert(i - 3, ",");
+    const std::string digits = std::to_string(n < 0 ? -static_cast<std::int64_t>(n) : n);
+    std::string out = n < 0 ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            out += ',';
+        }
+        out += digits[i];
     }
-    return n < 0 ? "-" + digits : digits;
+    return out;
 }
 
 std::string rankRange(std::int32_t offset, std::size_t count) {

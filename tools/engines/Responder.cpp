@@ -48,11 +48,10 @@ std::optional<Destination> destinationOf(const HttpRequest& request) {
     }
     const std::string_view rest = std::string_view(target).substr(7);
     const std::size_t slash = rest.find_first_of("/?");
+    const std::string_view path = slash == std::string_view::npos ? "" : rest.substr(slash);
     Destination d{hostWithoutPort(rest.substr(0, slash)),
-                  slash == std::string_view::npos ? "/" : std::string(rest.substr(slash))};
-    if (d.target.front() == '?') {
-        d.target.insert(0, "/");
-    }
+                  path.empty() || path.front() == '?' ? "/" : ""};
+    d.target.append(path);
     return d;
 }
 

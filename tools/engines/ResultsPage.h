@@ -19,8 +19,8 @@ struct ResultsPage {
     std::int32_t offset = 0;  // rank of the first hit, from 0
     std::int32_t total = 0;   // all matches the engine lists for the query
     std::vector<const CorpusPage*> hits;
-    // Yahoo: the categories matching the query, counted on every page of the query but listed
-    // on its first page only.
+    // An engine that lists categories (Yahoo): those matching the query, counted on every page
+    // of the query but listed on its first page only.
     std::int32_t categoryCount = 0;
     std::vector<std::string_view> categories;
 
@@ -31,13 +31,5 @@ struct ResultsPage {
 // The HTML of the page in the engine's format: the engine's reader finds on it the total (or
 // counts) and exactly the hits listed, or the engine's nothing-found text.
 std::string renderResultsPage(const ResultsPage& page);
-
-std::string infoseekPage(const ResultsPage& page);
-std::string altaVistaPage(const ResultsPage& page);
-std::string excitePage(const ResultsPage& page);
-std::string hotBotPage(const ResultsPage& page);
-std::string lycosPage(const ResultsPage& page);
-std::string webCrawlerPage(const ResultsPage& page);
-std::string yahooPage(const ResultsPage& page);
 
 }  // namespace skimora::engines

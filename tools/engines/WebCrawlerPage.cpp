@@ -1,6 +1,5 @@
 #include "PageText.h"
-#include "ResultsPage.h"
-#include "UrlForm.h"
+#include "StandInTable.h"
 
 namespace skimora::engines {
 
@@ -41,6 +40,14 @@ std::string webCrawlerPage(const ResultsPage& page) {
     }
     html += "</FORM>\n</BODY></HTML>\n";
     return html;
+}
+
+std::optional<EngineRequest> webCrawlerRequest(const UrlForm& form) {
+    if (form.path() != "/cgi-bin/webquery" || !form.has("search")) {
+        return std::nullopt;
+    }
+    return EngineRequest{EngineId::WebCrawler, *form.value("search"), Matching::Default,
+                         form.number("start", 0), false};
 }
 
 }  // namespace skimora::engines

@@ -1,6 +1,6 @@
 #include "PageText.h"
-#include "ResultsPage.h"
-#include "UrlForm.h"
+#include "StandInTable.h"
+#include "Words.h"
 
 namespace skimora::engines {
 
@@ -62,6 +62,23 @@ std::string yahooPage(const ResultsPage& page) {
     }
     html += "</body></html>\n";
     return html;
+}
+
+std::optional<EngineRequest> yahooRequest(const UrlForm& form) {
+    if (form.path() != "/search" || !form.has("p")) {
+        return std::nullopt;
+    }
+    const std::string za = lowerAscii(form.value("za").value_or(""));
+    const Matching matching = za == "or"    ? Matching::AnyWord
+                              : za == "and" ? Matching::AllWords
+                                            : Matching::Default;
+    // "b=" is the number of the first site listed, from 1; without it the page is the first,
+    // with the categories ahead of the sites.
+    if (!form.has("b")) {
+        return EngineRequest{EngineId::Yahoo, *form.value("p"), matching, 0, true};
+    }
+    const std::int32_t b = form.number("b", 1);
+    return EngineRequest{EngineId::Yahoo, *form.value("p"), matching, b > 0 ? b - 1 : 0, false};
 }
 
 }  // namespace skimora::engines

@@ -1,5 +1,5 @@
-// skimora-engines: a local stand-in that answers as the seven search engines, so that a
-// search finds real pages without the engines of old.
+// skimora-engines: a local stand-in that answers as Skimora's search engines, so that a search
+// finds real pages without the engines of old.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Corpus.h"
+#include "EngineId.h"
 #include "EngineServer.h"
 #include "PidFile.h"
 #include "ShutdownWatch.h"
@@ -67,9 +68,10 @@ int main(int argc, char* argv[]) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        "Answers as Skimora's seven search engines, directly or as its proxy: on a socket of\n"
-        "the user's own, for the user's programs alone, or on a port of 127.0.0.1 for any\n"
-        "local program (tests and runs by hand).");
+        QStringLiteral("Answers as Skimora's %1 search engines, directly or as its proxy: on a "
+                       "socket of\nthe user's own, for the user's programs alone, or on a port of "
+                       "127.0.0.1 for any\nlocal program (tests and runs by hand).")
+            .arg(QString::fromStdString(skimora::engineCountInWords())));
     parser.addHelpOption();
     const QCommandLineOption portOption("port", "Port to listen on; 0 picks a free one.", "N", "0");
     const QCommandLineOption socketOption(
