@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -89,28 +90,42 @@ struct CliHome {
     // The start of a child that runs as nobody where the tests run as root. Nobody may not
     // reach the build folder (a checkout in a folder only root may enter), so the child runs a
     // copy of the program in the home, which nobody can reach once given it, and the
-    // sanitizers read copies of their suppression files from there too. Empty when the copy
-    // fails.
-    std::optional<Start> asNobody() const {
-        Start how;
+    // sanitizers read copies of their suppression files from there too, as the loader does a
+    // library `how` preloads. Empty when a copy fails.
+    std::optional<Start> asNobody(Start how = {}) const {
         if (::geteuid() != 0) {
             return how;
         }
         QDir().mkpath(path(QStringLiteral("bin")));
-        how.program = path(QStringLiteral("bin/skimora-cli"));
-        if (!QFile::copy(QStringLiteral(SKIMORA_CLI), how.program) ||
-            !QFile::setPermissions(how.program, QFile::ReadOwner | QFile::ExeOwner |
-                                                    QFile::ReadOther | QFile::ExeOther)) {
+        const auto copyForNobody = [this](const QString& from, const QString& name, bool run) {
+            const QString to = path(QStringLiteral("bin/") + name);
+            QFile::remove(to);
+            const QFile::Permissions read = QFile::ReadOwner | QFile::ReadOther;
+            return QFile::copy(from, to) &&
+                           QFile::setPermissions(
+                               to, run ? read | QFile::ExeOwner | QFile::ExeOther : read)
+                       ? to
+                       : QString();
+        };
+        how.program = copyForNobody(how.program, QStringLiteral("skimora-cli"), true);
+        if (how.program.isEmpty()) {
             return std::nullopt;
+        }
+        if (const QString preload = how.env.value(QStringLiteral("LD_PRELOAD"));
+            !preload.isEmpty()) {
+            const QString copy = copyForNobody(preload, QFileInfo(preload).fileName(), true);
+            if (copy.isEmpty()) {
+                return std::nullopt;
+            }
+            how.env.insert(QStringLiteral("LD_PRELOAD"), copy);
         }
         for (const QString& name : {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("LSAN_OPTIONS"),
                                     QStringLiteral("UBSAN_OPTIONS")}) {
             QStringList options = how.env.value(name).split(QLatin1Char(':'));
             for (QString& option : options) {
                 if (option.startsWith(QLatin1String("suppressions="))) {
-                    const QString copy = path(QStringLiteral("bin/") + name.toLower());
-                    if (!QFile::copy(option.mid(13), copy) ||
-                        !QFile::setPermissions(copy, QFile::ReadOwner | QFile::ReadOther)) {
+                    const QString copy = copyForNobody(option.mid(13), name.toLower(), false);
+                    if (copy.isEmpty()) {
                         return std::nullopt;
                     }
                     option = QStringLiteral("suppressions=") + copy;

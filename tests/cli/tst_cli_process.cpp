@@ -383,7 +383,9 @@ void TestCliProcess::unreadSettingsFileIsTold() {
                    how.env.value("ASAN_OPTIONS") + QStringLiteral(":verify_asan_link_order=0"));
     if (kind == "unreadable") {
         QVERIFY(home.giveToNobody());
-        how.inChild = CliHome::asNobody();
+        const std::optional<CliHome::Start> asNobody = home.asNobody(how);
+        QVERIFY(asNobody.has_value());
+        how = *asNobody;
     }
     const std::unique_ptr<QProcess> p = home.start(kInfoseekSearch, how);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 30000);
@@ -1462,8 +1464,9 @@ void TestCliProcess::showNamesWhatHoldsNoList() {
     QCOMPARE(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     QVERIFY(home.giveToNobody());
     const QString path = what.startsWith('/') ? what : home.path(what);
-    const CliResult r = runCli(home, {"show", path}, 30000,
-                               {QProcessEnvironment::systemEnvironment(), CliHome::asNobody()});
+    const std::optional<CliHome::Start> asNobody = home.asNobody();
+    QVERIFY(asNobody.has_value());
+    const CliResult r = runCli(home, {"show", path}, 30000, *asNobody);
     ::close(socket);
     QVERIFY2(r.finished, r.err.constData());
     QCOMPARE(r.exitCode, 1);
