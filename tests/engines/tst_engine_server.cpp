@@ -54,8 +54,9 @@ quint16 startEngines(QProcess& process, const QStringList& extra = {}) {
 }
 
 // Starts the program on a socket and reads the path it prints.
-QString startOnSocket(QProcess& process, const QString& path, const QStringList& extra = {}) {
-    process.start(QStringLiteral(SKIMORA_ENGINES_PROGRAM), QStringList{"--socket", path} + extra);
+QString startOnSocket(QProcess& process, const QString& path, const QStringList& extra = {},
+                      const QString& program = QStringLiteral(SKIMORA_ENGINES_PROGRAM)) {
+    process.start(program, QStringList{"--socket", path} + extra);
     if (!process.waitForStarted(kWaitMs)) {
         return {};
     }
@@ -547,6 +548,12 @@ void EngineServerTest::otherUsersAreNotServed() {
     }
     QTemporaryDir dir;
     QCOMPARE(::chown(QFile::encodeName(dir.path()).constData(), 65534, 65534), 0);
+    // Nobody may not reach the build folder (a checkout in a folder only root may enter): the
+    // stand-in runs from a copy in nobody's folder.
+    const QString program = dir.filePath("skimora-engines");
+    QVERIFY(QFile::copy(QStringLiteral(SKIMORA_ENGINES_PROGRAM), program));
+    QVERIFY(QFile::setPermissions(
+        program, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
     const QString socket = dir.filePath("run/skimora-engines.socket");
     QProcess engines;
     engines.setChildProcessModifier([] {
@@ -554,7 +561,7 @@ void EngineServerTest::otherUsersAreNotServed() {
             ::_exit(125);
         }
     });
-    QCOMPARE(startOnSocket(engines, socket), socket);
+    QCOMPARE(startOnSocket(engines, socket, {}, program), socket);
     // More than the stand-in serves at once: none of them counts against nobody's own.
     for (int i = 0; i < EngineServer::kMaxConnections + 6; ++i) {
         QCOMPARE(exchangeAt(socket, kInfoseekRequest), QByteArray());
