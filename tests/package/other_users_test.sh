@@ -23,15 +23,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 engines=(Infoseek AltaVista Excite HotBot Lycos WebCrawler Yahoo)
 python=/usr/bin/python3 # the system's, which every user may run
 
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source=../support/checks.sh
+. "$(cd "$(dirname "$0")" && pwd)/../support/checks.sh"
 
 [ "$(id -u)" = 0 ] || skip "only root can make the two users this test needs"
 for tool in useradd userdel setpriv timeout "$python"; do
@@ -289,8 +282,4 @@ check_search "$status" "$work/a4" "$user_a's search with a link at the id file"
 check_stand_in "$user_a" "$folder_a"
 [ "$(cat "$home_a/victim")" = precious ] || fail "the id file was written through its link"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "each user's stand-in is that user's alone"
+passed "each user's stand-in is that user's alone"

@@ -28,15 +28,8 @@ mapfile -t engines <"$6"
 id=example.skimora.Skimora
 here=$(cd "$(dirname "$0")" && pwd)
 
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source=../support/checks.sh
+. "$(cd "$(dirname "$0")" && pwd)/../support/checks.sh"
 
 for tool in "$cmake" "$cpack" "$cxx" ninja git dpkg-deb dpkg dpkg-shlibdeps desktop-file-validate \
   appstreamcli update-mime-database lintian man groff readelf python3 timeout; do
@@ -388,8 +381,4 @@ if grep -qE '^[EWI]: ' "$tmp/lintian.log"; then
   fail "lintian finds errors, warnings or information to mend"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "package $deb_name, built twice the same, and its installed files are sound"
+passed "package $deb_name, built twice the same, and its installed files are sound"

@@ -24,15 +24,8 @@ engines=(Infoseek AltaVista Excite HotBot Lycos WebCrawler Yahoo)
 queries=("text editor" "text editor" "text editor" "text editor" "text editor" "+text +editor"
   "+text +editor")
 
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source=../../support/checks.sh
+. "$(cd "$(dirname "$0")" && pwd)/../../support/checks.sh"
 
 if ! command -v searx-run >/dev/null 2>&1; then
   skip "searx is not installed, and the Debian package searx could not be (scripts/install-deps.sh installs it)"
@@ -234,8 +227,4 @@ grep -m1 ': failed: ' "$tmp/run3.err" || true
 [ "$named" = "$failed" ] || { head -20 "$tmp/run3.err"; fail "not every failed page says the search service did not answer"; }
 [ ! -s "$tmp/run3.tsv" ] || fail "run 3 printed rows"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "the stand-in answers every slot from searx, and tells when searx does not answer"
+passed "the stand-in answers every slot from searx, and tells when searx does not answer"
