@@ -495,8 +495,7 @@ void TestKeyboard::failureSignTellsItsTipToTheKeyboard() {
     QTest::keyRelease(sign, Qt::Key_Tab);
     QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), sign->toolTip());
-    QVERIFY(QToolTip::text().contains(
-        QStringLiteral("37 of 37 requests failed: the proxy 127.0.0.1:3128 asks for a password")));
+    QVERIFY(QToolTip::text().contains(WindowFixture::everyRequestFailed()));
     QTest::keyPress(sign, Qt::Key_Tab);
     QVERIFY(QApplication::focusWidget() != sign);
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Tab);

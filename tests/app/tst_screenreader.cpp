@@ -402,9 +402,7 @@ void TestScreenReader::failureSignIsAnAlert() {
     QCOMPARE(sign->role(), QAccessible::AlertMessage);
     QVERIFY(!sign->state().invisible);
     QVERIFY(sign->state().focusable);
-    QCOMPARE(
-        sign->text(QAccessible::Name),
-        QStringLiteral("37 of 37 requests failed: the proxy 127.0.0.1:3128 asks for a password"));
+    QCOMPARE(sign->text(QAccessible::Name), WindowFixture::everyRequestFailed());
     QCOMPARE(sign->text(QAccessible::Description),
              QStringLiteral("HTTP 407 Proxy Authentication Required from the proxy 127.0.0.1:3128 "
                             "(asking for www.infoseek.com)"));

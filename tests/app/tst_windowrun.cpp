@@ -13,6 +13,7 @@
 #include "EncodeUrl.h"
 #include "HelpWindow.h"
 #include "ResultListFile.h"
+#include "support/EngineFixture.h"
 #include "support/WindowFixture.h"
 
 using namespace skimora;
@@ -443,22 +444,30 @@ void TestWindowRun::failureSignTellsARunWithFailedRequests_data() {
     const QByteArray asks =
         "HTTP 407 Proxy Authentication Required from the proxy 127.0.0.1:3128 (asking for "
         "www.infoseek.com)";
+    // No page of these runs tells a total, so each engine's stop test and limit alone end it.
+    const QString all = QString::number(failingRunRequests());
+    const auto failed = [&](EngineId e) {
+        return QString::number(engineFixture(e).failingRequests) + QStringLiteral(" of ") + all;
+    };
     QTest::newRow("every request failed, behind a proxy that asks for a password")
         << QByteArray() << asks << QByteArray("the proxy 127.0.0.1:3128 asks for a password")
-        << "37 failed"
-        << "37 of 37 requests failed: the proxy 127.0.0.1:3128 asks for a password"
-        << "<p>37 of 37 requests failed: the proxy 127.0.0.1:3128 asks for a password</p><p>" +
-               QString::fromLatin1(asks) + "</p>";
+        << all + " failed" << WindowFixture::everyRequestFailed()
+        << "<p>" + WindowFixture::everyRequestFailed() + "</p><p>" + QString::fromLatin1(asks) +
+               "</p>";
     QTest::newRow("Lycos's pages failed, a reason as plain as its gist")
         << QByteArray::fromStdString(std::string(engineRow(EngineId::Lycos).host))
-        << QByteArray("connection reset by 127.0.0.1:3128") << QByteArray() << "21 failed"
-        << "21 of 37 requests failed: connection reset by 127.0.0.1:3128"
-        << "<p>21 of 37 requests failed: connection reset by 127.0.0.1:3128</p>";
+        << QByteArray("connection reset by 127.0.0.1:3128") << QByteArray()
+        << QString::number(engineFixture(EngineId::Lycos).failingRequests) + " failed"
+        << failed(EngineId::Lycos) + " requests failed: connection reset by 127.0.0.1:3128"
+        << "<p>" + failed(EngineId::Lycos) +
+               " requests failed: connection reset by 127.0.0.1:3128</p>";
     QTest::newRow("a server's words that look like markup are shown as characters")
         << QByteArray::fromStdString(std::string(engineRow(EngineId::Excite).host))
-        << QByteArray("HTTP 503 <b>busy</b> from www.excite.com") << QByteArray() << "1 failed"
-        << "1 of 37 requests failed: HTTP 503 <b>busy</b> from www.excite.com"
-        << "<p>1 of 37 requests failed: HTTP 503 &lt;b&gt;busy&lt;/b&gt; from www.excite.com</p>";
+        << QByteArray("HTTP 503 <b>busy</b> from www.excite.com") << QByteArray()
+        << QString::number(engineFixture(EngineId::Excite).failingRequests) + " failed"
+        << failed(EngineId::Excite) + " requests failed: HTTP 503 <b>busy</b> from www.excite.com"
+        << "<p>" + failed(EngineId::Excite) +
+               " requests failed: HTTP 503 &lt;b&gt;busy&lt;/b&gt; from www.excite.com</p>";
     QTest::newRow("every request answered") << QByteArray("none") << QByteArray() << QByteArray()
                                             << QString() << QString() << QString();
 }
@@ -518,7 +527,7 @@ void TestWindowRun::failureSignGoesWhenTheNextRunStarts() {
     };
     f.button("StopBB")->click();  // enables Research
     f.form->onResearchClicked();
-    QCOMPARE(shownDuringFetch, QList<bool>(37, false));
+    QCOMPARE(shownDuringFetch, QList<bool>(failingRunRequests(), false));
     QVERIFY(!f.failureSign()->isVisible());
     QVERIFY(f.failureSign()->toolTip().isEmpty());
     QVERIFY(
@@ -526,7 +535,7 @@ void TestWindowRun::failureSignGoesWhenTheNextRunStarts() {
     // A failing run after it shows it again, counted afresh.
     f.http.duringFetch = {};
     f.runWithEveryRequestFailing();
-    QCOMPARE(f.failureSign()->text(), QStringLiteral("37 failed"));
+    QCOMPARE(f.failureSign()->text(), QString::number(failingRunRequests()) + " failed");
 }
 
 QTEST_MAIN(TestWindowRun)

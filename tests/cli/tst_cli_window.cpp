@@ -21,6 +21,7 @@
 #include "EngineId.h"
 #include "ErrorBox.h"
 #include "MainWindow.h"
+#include "support/EngineFixture.h"
 
 using namespace skimora;
 using namespace skimora::test;
@@ -383,11 +384,12 @@ void TestCliWindow::proxyAskingForAPasswordIsNamedInBoth() {
                  QLatin1String(engineRow(e).host.data(), qsizetype(engineRow(e).host.size())));
     };
 
+    const int all = failingRunRequests();
     const CliResult r = runCli(home, {"search", "game"});
     QVERIFY2(r.finished, r.err.constData());
     QCOMPARE(r.exitCode, 1);
     const QStringList lines = r.errLines();
-    QCOMPARE(lines.size(), 37 + 1);
+    QCOMPARE(lines.size(), all + 1);
     QCOMPARE(lines.first(), "Infoseek page 1: failed: " + asked(EngineId::Infoseek));
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
         QVERIFY2(lines[i].contains(": failed: HTTP 407 Proxy Authentication Required from the "
@@ -395,9 +397,11 @@ void TestCliWindow::proxyAskingForAPasswordIsNamedInBoth() {
                                    where + " (asking for "),
                  qPrintable(lines[i]));
     }
-    QVERIFY(lines.contains("Yahoo page 11: failed: " + asked(EngineId::Yahoo)));
-    QCOMPARE(lines.last(), QStringLiteral("37 of 37 requests failed"));
-    QCOMPARE(proxy.requests().size(), 37);
+    QVERIFY(lines.contains(QStringLiteral("Yahoo page %1: failed: ")
+                               .arg(engineFixture(EngineId::Yahoo).failingRequests) +
+                           asked(EngineId::Yahoo)));
+    QCOMPARE(lines.last(), QStringLiteral("%1 of %1 requests failed").arg(all));
+    QCOMPARE(proxy.requests().size(), all);
     proxy.clear();
 
     Window w(home);
@@ -405,13 +409,14 @@ void TestCliWindow::proxyAskingForAPasswordIsNamedInBoth() {
     w.search();
     QVERIFY2(w.errors.isEmpty(), qPrintable(w.errors.join("; ")));
     QCOMPARE(w.text("ProgL"), QStringLiteral("[FINISHED]"));
-    QCOMPARE(proxy.requests().size(), 37);
+    QCOMPARE(proxy.requests().size(), all);
     auto* sign = w.find<QLabel>("FailedRequests");
     QVERIFY(sign->isVisible());
-    QCOMPARE(sign->text(), QStringLiteral("37 failed"));
+    QCOMPARE(sign->text(), QStringLiteral("%1 failed").arg(all));
     QAccessibleInterface* told = QAccessible::queryAccessibleInterface(sign);
     QCOMPARE(told->text(QAccessible::Name),
-             "37 of 37 requests failed: the proxy " + where + " asks for a password");
+             QStringLiteral("%1 of %1 requests failed: the proxy ").arg(all) + where +
+                 " asks for a password");
     QCOMPARE(told->text(QAccessible::Description), asked(EngineId::Infoseek));
     QVERIFY(sign->toolTip().contains(asked(EngineId::Infoseek)));
 }
@@ -438,7 +443,8 @@ void TestCliWindow::proxySpelledAsAnAddressIsToldInBoth() {
     QCOMPARE(w.rows(), QStringList());
     QAccessibleInterface* told =
         QAccessible::queryAccessibleInterface(w.find<QLabel>("FailedRequests"));
-    QCOMPARE(told->text(QAccessible::Name), "37 of 37 requests failed: " + how);
+    QCOMPARE(told->text(QAccessible::Name),
+             QStringLiteral("%1 of %1 requests failed: ").arg(failingRunRequests()) + how);
     QCOMPARE(told->text(QAccessible::Description), QString());  // the reason says it plainly
 }
 

@@ -440,38 +440,38 @@ void TestUpstreamSearch::httpsTakesOnlyTrustedCertificates() {
 void TestUpstreamSearch::settingsFile_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("url");
-    QTest::addColumn<QStringList>("engines");  // each slot's, in turn order
+    QTest::addColumn<QStringList>("engines");  // "slot=engine" of each slot mapped, in turn order
     QTest::addColumn<QString>("problem");
-    const QStringList none(7, QString());
-    QTest::newRow("no section") << QByteArray("[Data]\nKeyProxyHost=x\n") << QString() << none
-                                << QString();
+    QTest::newRow("no section") << QByteArray("[Data]\nKeyProxyHost=x\n") << QString()
+                                << QStringList() << QString();
     QTest::newRow("the suggested mapping")
         << QByteArray(
                "[Upstream]\nUrl=http://127.0.0.1:8888/\nInfoseek=duckduckgo\n"
                "AltaVista=bing\nExcite=brave\nHotBot=mojeek\nLycos=qwant\n"
                "WebCrawler=wikipedia\nYahoo=yahoo\n")
         << "http://127.0.0.1:8888/"
-        << QStringList{"duckduckgo", "bing", "brave", "mojeek", "qwant", "wikipedia", "yahoo"}
+        << QStringList{"Infoseek=duckduckgo", "AltaVista=bing", "Excite=brave",
+                       "HotBot=mojeek",       "Lycos=qwant",    "WebCrawler=wikipedia",
+                       "Yahoo=yahoo"}
         << QString();
     QTest::newRow("some slots, keys in any case, blanks around, names with blanks")
         << QByteArray(
                "; mine\r\n[upstream]\r\nurl = https://searx.example/sub\r\n"
                "LYCOS=  google news  \r\nyahoo=\r\n")
-        << "https://searx.example/sub/" << QStringList{"", "", "", "", "google news", "", ""}
-        << QString();
+        << "https://searx.example/sub/" << QStringList{"Lycos=google news"} << QString();
     QTest::newRow("a Url alone maps nothing")
         << QByteArray("[Upstream]\nUrl=http://127.0.0.1:8888/\n") << "http://127.0.0.1:8888/"
-        << none << QString();
-    QTest::newRow("slots without a Url") << QByteArray("[Upstream]\nExcite=bing\n") << QString()
-                                         << QStringList{"", "", "bing", "", "", "", ""}
-                                         << "skimora-engines.conf names engines but no Url";
+        << QStringList() << QString();
+    QTest::newRow("slots without a Url")
+        << QByteArray("[Upstream]\nExcite=bing\n") << QString() << QStringList{"Excite=bing"}
+        << "skimora-engines.conf names engines but no Url";
     QTest::newRow("a Url that is none")
         << QByteArray("[Upstream]\nUrl=127.0.0.1:8888\nExcite=bing\n") << QString()
-        << QStringList{"", "", "bing", "", "", "", ""}
+        << QStringList{"Excite=bing"}
         << "skimora-engines.conf: Url \"127.0.0.1:8888\" is not an http or https address";
     QTest::newRow("a name with a comma")
         << QByteArray("[Upstream]\nUrl=http://127.0.0.1:8888/\nHotBot=bing,google\n")
-        << "http://127.0.0.1:8888/" << QStringList{"", "", "", "bing,google", "", "", ""}
+        << "http://127.0.0.1:8888/" << QStringList{"HotBot=bing,google"}
         << "skimora-engines.conf: \"bing,google\" (HotBot) is no engine name";
 }
 
@@ -484,8 +484,10 @@ void TestUpstreamSearch::settingsFile() {
     QCOMPARE(settings.url.toString(), url);
     QStringList got;
     for (EngineId e : kAllEngines) {
-        got << QString::fromStdString(settings.engine[e]);
         QCOMPARE(settings.maps(e), !settings.engine[e].empty());
+        if (settings.maps(e)) {
+            got << QString::fromStdString(std::string(gridName(e)) + "=" + settings.engine[e]);
+        }
     }
     QCOMPARE(got, engines);
     QCOMPARE(QString::fromStdString(settings.problem()), problem);

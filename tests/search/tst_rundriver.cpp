@@ -9,6 +9,7 @@
 #include "ResultGrid.h"
 #include "RunDriver.h"
 #include "RunState.h"
+#include "support/EngineFixture.h"
 #include "support/ScriptedRun.h"
 
 using namespace skimora;
@@ -487,13 +488,13 @@ void TestRunDriver::proxyNameThatDoesNotResolveEndsTheRun_data() {
     QTest::addColumn<bool>("byProxy");
     QTest::addColumn<int>("cause");
     QTest::addColumn<int>("requests");
-    // Every engine's pages, none with a total: one page each of the five with a total rule, 21
-    // of Lycos, 11 of Yahoo.
+    // Every engine's pages, none with a total, as each engine's fixture counts them.
+    const int all = failingRunRequests();
     QTest::newRow("the proxy's name") << true << int(HttpRequestFailure::Cause::HostNotFound) << 1;
     QTest::newRow("an engine's name")
-        << false << int(HttpRequestFailure::Cause::HostNotFound) << 37;
-    QTest::newRow("the proxy refuses") << true << int(HttpRequestFailure::Cause::Refused) << 37;
-    QTest::newRow("the proxy's setting") << true << int(HttpRequestFailure::Cause::Other) << 37;
+        << false << int(HttpRequestFailure::Cause::HostNotFound) << all;
+    QTest::newRow("the proxy refuses") << true << int(HttpRequestFailure::Cause::Refused) << all;
+    QTest::newRow("the proxy's setting") << true << int(HttpRequestFailure::Cause::Other) << all;
 }
 
 void TestRunDriver::proxyNameThatDoesNotResolveEndsTheRun() {

@@ -50,6 +50,8 @@ EngineFixture readFixture(EngineId e) {
     }
     f.pageTotal = page.value(QLatin1String("total")).toString();
     f.pageRequests = page.value(QLatin1String("requests")).toInt();
+    f.failingRequests =
+        o.value(QLatin1String("failing")).toObject().value(QLatin1String("requests")).toInt();
     const QJsonObject reader = o.value(QLatin1String("reader")).toObject();
     f.switchLines = strings(reader, "switchLines");
     f.totalPieces = strings(reader, "totalPieces");
@@ -59,8 +61,8 @@ EngineFixture readFixture(EngineId e) {
     f.standInTotal = standIn.value(QLatin1String("total")).toString();
     f.standInMatching = strings(standIn, "matching");
     // A fixture that misses a part would let a test pass without looking: every part is given.
-    if (f.pageRequests <= 0 || f.pageTotal.isEmpty() || f.switchLines.isEmpty() ||
-        f.steeringTexts.isEmpty() || f.standInNothingFound.isEmpty() ||
+    if (f.pageRequests <= 0 || f.failingRequests <= 0 || f.pageTotal.isEmpty() ||
+        f.switchLines.isEmpty() || f.steeringTexts.isEmpty() || f.standInNothingFound.isEmpty() ||
         f.standInMatching.size() != 3 || !o.value(QLatin1String("engine")).isString() ||
         o.value(QLatin1String("engine")).toString() !=
             QLatin1String(gridName(e).data(), qsizetype(gridName(e).size()))) {
@@ -79,6 +81,14 @@ const EngineFixture& engineFixture(EngineId e) {
         it = fixtures.emplace(e, readFixture(e)).first;
     }
     return it->second;
+}
+
+int failingRunRequests() {
+    int requests = 0;
+    for (const EngineId e : kAllEngines) {
+        requests += engineFixture(e).failingRequests;
+    }
+    return requests;
 }
 
 }  // namespace skimora::test

@@ -24,6 +24,8 @@ struct EngineFixture {
     QList<std::pair<QString, QString>> pageRows;
     QString pageTotal;
     int pageRequests = 0;
+    // How many pages a search asks of it when every request fails.
+    int failingRequests = 0;
 
     // Its reader's texts: each line that switches it on (each once on a page), the pieces of
     // its total text, and every text it steers by as a query echoed on a page would hold it.
@@ -42,5 +44,8 @@ struct EngineFixture {
 
 // The engine's fixture, read once.
 const EngineFixture& engineFixture(EngineId e);
+
+// How many requests a search of every engine makes when every one of them fails.
+int failingRunRequests();
 
 }  // namespace skimora::test

@@ -20,6 +20,7 @@
 
 #include "ErrorBox.h"
 #include "MainWindow.h"
+#include "support/EngineFixture.h"
 #include "support/ScriptedRun.h"
 
 namespace skimora::test {
@@ -66,7 +67,13 @@ struct WindowFixture {
     QLabel* failureSign() const { return label("FailedRequests"); }
 
     // One whole run, every engine asked, in which every request fails as behind a proxy that
-    // asks for a password: 37 requests, and the failure sign shown after them.
+    // asks for a password: failingRunRequests() requests, and the failure sign shown after
+    // them, named as everyRequestFailed() says.
+    static QString everyRequestFailed() {
+        const QString all = QString::number(failingRunRequests());
+        return all + QStringLiteral(" of ") + all +
+               QStringLiteral(" requests failed: the proxy 127.0.0.1:3128 asks for a password");
+    }
     void runWithEveryRequestFailing() {
         http.failureFor = [](const std::string&) {
             return std::optional(HttpRequestFailure(

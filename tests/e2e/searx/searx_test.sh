@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The stand-in as a bridge to a real searx: Debian's searx 1.1 on loopback, with one JSON
 # engine of the test's own (json_engine.py) and nothing that reaches out, and a new user whose
-# skimora-engines.conf maps all seven engine slots to that engine. From the installed files
+# skimora-engines.conf maps every engine slot to that engine. From the installed files
 # (installed from BUILD_DIR into a folder of the test's own), with the installed defaults and
 # the stand-in the program starts itself, it checks:
 # - `skimora-cli search text editor -o LIST` lists rows from every slot, all with addresses of
@@ -14,15 +14,13 @@
 # It runs in a network namespace of its own where it can make one (its loopback is then its
 # alone, so no other stand-in or searx meets it), and ends every process it starts.
 #
-#   searx_test.sh BUILD_DIR CMAKE
+#   searx_test.sh BUILD_DIR CMAKE ENGINE_NAMES_FILE
 set -euo pipefail
 
 build_dir=$1 cmake=$2
 here=$(cd "$(dirname "$0")" && pwd)
-engines=(Infoseek AltaVista Excite HotBot Lycos WebCrawler Yahoo)
-# The query each slot sends for "text editor" in "Match any Keyword": spaced, or plus-joined.
-queries=("text editor" "text editor" "text editor" "text editor" "text editor" "+text +editor"
-  "+text +editor")
+# The engine table's grid names, in turn order, one to a line.
+mapfile -t engines <"$3"
 
 # shellcheck source=../../support/checks.sh
 . "$(cd "$(dirname "$0")" && pwd)/../../support/checks.sh"
@@ -132,12 +130,10 @@ as_user "$prefix/bin/skimora-cli" search -o "$tmp/list.skz" text editor >"$tmp/r
 [ "$status" = 0 ] || { cat "$tmp/run1.err"; fail "the search ended with status $status"; }
 [ -s "$home/run/skimora/skimora-engines.pid" ] || fail "skimora-cli started no stand-in"
 
-python3 - "$log" "$tmp/run1.tsv" "$tmp/list.skz" "${engines[@]}" -- "${queries[@]}" <<'EOF' ||
+python3 - "$log" "$tmp/run1.tsv" "$tmp/list.skz" "${engines[@]}" <<'EOF' ||
 import json, sys
 log, tsv, skz = sys.argv[1:4]
-rest = sys.argv[4:]
-cut = rest.index("--")
-engines, queries = rest[:cut], rest[cut + 1:]
+engines = sys.argv[4:]
 asked = [json.loads(line) for line in open(log, encoding="utf-8")]
 bad = 0
 def fail(what):
@@ -145,11 +141,15 @@ def fail(what):
     bad += 1
     print("FAIL:", what)
 
-# Two pages of each slot, in the run's turn: the first pages, then the second ones.
-wanted = [(q, page) for page in (1, 2) for q in queries]
-got = [(a["q"], a["pageno"]) for a in asked]
+# Two pages of each slot, in the run's turn: the first pages, then the second ones, each with
+# the words of "Match any Keyword" as its slot writes them (spaced, or plus-joined).
+wanted = [page for page in (1, 2) for _ in engines]
+got = [a["pageno"] for a in asked]
 if got != wanted:
-    fail(f"the engine was asked {got}, not {wanted}")
+    fail(f"the engine was asked for the pages {got}, not {wanted}")
+for a in asked:
+    if a["q"].replace("+", "") != "text editor":
+        fail(f"the engine was asked {a['q']!r}, not the words of \"text editor\"")
 
 # The rows: every hit of every request, in order, its https address listed as http.
 rows = []
