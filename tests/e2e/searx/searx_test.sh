@@ -75,8 +75,9 @@ free_port() {
 
 # ---- The JSON engine and searx over it
 log="$tmp/engine.log"
-# Run 1 asks 14 pages (two of each slot); run 2 is stopped on the first second page it asks.
-stall_at=$((14 + 7 + 1))
+# Run 1 asks two pages of each slot; run 2 is stopped on the first second page it asks, after
+# the first page of each slot.
+stall_at=$((2 * ${#engines[@]} + ${#engines[@]} + 1))
 python3 "$here/json_engine.py" "$log" "$stall_at" >"$tmp/engine.port" 2>"$tmp/engine.err" &
 started_pids+=($!)
 for _ in $(seq 1 100); do
