@@ -38,22 +38,10 @@ for tool in "$cmake" "$cpack" "$cxx" ninja git dpkg-deb dpkg dpkg-shlibdeps desk
 done
 
 tmp=$(mktemp -d)
-started_pids=()
 cleanup() {
-  local pid
-  for pid in "${started_pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
-  done
   # The stand-in the programs started runs detached: its id file is in the test's own
   # runtime folder.
-  if [ -s "$tmp/home/run/skimora/skimora-engines.pid" ]; then
-    pid=$(cat "$tmp/home/run/skimora/skimora-engines.pid")
-    kill "$pid" 2>/dev/null || true
-    for _ in $(seq 1 100); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-  fi
+  end_started "$tmp/home/run/skimora/skimora-engines.pid"
   rm -rf "$tmp"
 }
 trap cleanup EXIT

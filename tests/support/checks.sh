@@ -17,3 +17,22 @@ passed() {
   fi
   echo "$*"
 }
+
+# What a script started (started_pids) and the stand-in the programs started detached, whose id
+# file is given: each ended, and waited for up to ten seconds, when the script ends.
+started_pids=()
+end_started() {
+  local pid
+  if [ -n "${1:-}" ] && [ -s "$1" ]; then
+    started_pids+=("$(cat "$1")")
+  fi
+  for pid in "${started_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${started_pids[@]}"; do
+    for _ in $(seq 1 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+  done
+}

@@ -45,22 +45,8 @@ else
 fi
 
 tmp=$(mktemp -d)
-started_pids=()
 cleanup() {
-  local pid
-  for pid in "${started_pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
-  done
-  if [ -s "$tmp/home/run/skimora/skimora-engines.pid" ]; then
-    started_pids+=("$(cat "$tmp/home/run/skimora/skimora-engines.pid")")
-    kill "${started_pids[-1]}" 2>/dev/null || true
-  fi
-  for pid in "${started_pids[@]}"; do
-    for _ in $(seq 1 100); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-  done
+  end_started "$tmp/home/run/skimora/skimora-engines.pid"
   rm -rf "$tmp"
 }
 trap cleanup EXIT
